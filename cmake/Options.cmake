@@ -1,0 +1,23 @@
+# Compiler flags shared by every target of one build tree.
+option(TANZ_SANITIZE "Build native code with AddressSanitizer and UBSan" OFF)
+
+add_compile_options(-Wall -Wextra -Wshadow -Werror=return-type)
+
+if(WIN32)
+  enable_language(RC)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(TANZ_PLATFORM win32)
+  else()
+    set(TANZ_PLATFORM win64)
+  endif()
+  # ANSI Windows calls throughout; no MFC, no UNICODE macros.
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+  # Deliverables carry their runtime: nothing to install beside them.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+else()
+  set(TANZ_PLATFORM native)
+  if(TANZ_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()

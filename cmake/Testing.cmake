@@ -1,0 +1,79 @@
+# Test helpers. Native tests are gtest cases discovered one by one; Windows tests are
+# whole programs run under Wine, inside one Wine session (prefix + Xvfb) per test run.
+enable_testing()
+
+if(WIN32)
+  # GoogleTest from the distribution's sources, cross-compiled like everything else.
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+  set(TANZ_WINE_SESSION ${CMAKE_BINARY_DIR}/wine-session)
+  set(TANZ_WINE_FIXTURE wine_session_${TANZ_PLATFORM})
+  set(TANZ_SESSION_SCRIPT ${PROJECT_SOURCE_DIR}/testbed/wine/session.sh)
+
+  add_test(NAME ${TANZ_PLATFORM}.wine_session_start
+           COMMAND ${TANZ_SESSION_SCRIPT} start ${TANZ_WINE_SESSION} ${TANZ_PLATFORM} ${CMAKE_BINARY_DIR})
+  set_tests_properties(${TANZ_PLATFORM}.wine_session_start PROPERTIES
+    FIXTURES_SETUP ${TANZ_WINE_FIXTURE} TIMEOUT 300)
+  add_test(NAME ${TANZ_PLATFORM}.wine_session_stop
+           COMMAND ${TANZ_SESSION_SCRIPT} stop ${TANZ_WINE_SESSION})
+  set_tests_properties(${TANZ_PLATFORM}.wine_session_stop PROPERTIES
+    FIXTURES_CLEANUP ${TANZ_WINE_FIXTURE} TIMEOUT 120)
+else()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# Marks a test as running inside the Wine session of this tree.
+function(tanz_wine_session test)
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${TANZ_WINE_FIXTURE})
+  # 77: the session cannot run programs of this architecture on this machine.
+  set_property(TEST ${test} PROPERTY SKIP_RETURN_CODE 77)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "TANZ_WINE_SESSION=${TANZ_WINE_SESSION}" "WINEPREFIX=${TANZ_WINE_SESSION}/prefix" "WINEDEBUG=-all")
+  get_property(has_timeout TEST ${test} PROPERTY TIMEOUT SET)
+  if(NOT has_timeout)
+    set_property(TEST ${test} PROPERTY TIMEOUT 300)
+  endif()
+endfunction()
+
+# tanz_add_gtest(name SOURCES ... LIBS ... [WINE_ENV k=v ...] [RUN_SERIAL])
+# Native: one CTest case per gtest case. Windows: one CTest case per program, under Wine.
+function(tanz_add_gtest name)
+  cmake_parse_arguments(T "RUN_SERIAL" "" "SOURCES;LIBS;WINE_ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(WIN32)
+    set(test ${TANZ_PLATFORM}.${name})
+    add_test(NAME ${test} COMMAND ${name})
+    tanz_wine_session(${test})
+    if(T_WINE_ENV)
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${T_WINE_ENV})
+    endif()
+    if(T_RUN_SERIAL)
+      set_property(TEST ${test} PROPERTY RUN_SERIAL ON)
+    endif()
+  else()
+    gtest_discover_tests(${name} TEST_PREFIX native. DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 120)
+  endif()
+endfunction()
+
+# tanz_add_wine_script_test(name SCRIPT path [ARGS ...] [RUN_SERIAL] [TIMEOUT s])
+# A shell script that drives Windows programs of this tree inside the Wine session.
+function(tanz_add_wine_script_test name)
+  cmake_parse_arguments(T "RUN_SERIAL" "SCRIPT;TIMEOUT" "ARGS" ${ARGN})
+  set(test ${TANZ_PLATFORM}.${name})
+  add_test(NAME ${test} COMMAND bash ${T_SCRIPT} ${T_ARGS})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "TANZ_BUILD_DIR=${CMAKE_BINARY_DIR}" "TANZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(T_TIMEOUT)
+    set_property(TEST ${test} PROPERTY TIMEOUT ${T_TIMEOUT})
+  endif()
+  tanz_wine_session(${test})
+  if(T_RUN_SERIAL)
+    set_property(TEST ${test} PROPERTY RUN_SERIAL ON)
+  endif()
+endfunction()

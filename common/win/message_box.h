@@ -1,0 +1,17 @@
+#pragma once
+// Every message box of our Windows programs goes through ShowMessageBox, so that a
+// test build can record the boxes instead of blocking on them.
+#include <windows.h>
+
+namespace tanz {
+
+using MessageBoxHandler = int (*)(HWND owner, const char* text, const char* caption, UINT style);
+
+// Shows the box (MessageBoxA) or hands it to the installed handler; returns the button id.
+int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style);
+
+// Installs a handler in place of the real box; nullptr restores the real one.
+// Only test builds call this.
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+}  // namespace tanz

@@ -1,0 +1,119 @@
+#include "scanner/tanzelot/engine/twain/devuvez.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "scanner/tanzelot/engine/status/status_codes.h"
+#include "scanner/tanzelot/engine/twain/dispatcher_lock.h"
+#include "scanner/tanzelot/engine/twain/triplet_table.h"
+
+namespace tanzelot {
+namespace {
+
+uint32_t TickCountMs() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+void Refuse(CallbackRecord& record, uint16_t condition) {
+  record.returnCode = twain::TWRC_FAILURE;
+  record.conditionCode = condition;
+}
+
+}  // namespace
+
+DeVuvez::DeVuvez(SourceManagerLocator locator) : locator_(locator) {}
+
+DeVuvez::~DeVuvez() = default;
+
+uint16_t DeVuvez::HandleTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_t dat, uint16_t msg,
+                                void* data) {
+  CallbackRecord record{};
+  record.data = data;
+  DispatchTriplet(origin, dg, dat, msg, data, &record);
+  lastReturnCode = record.returnCode;
+  lastConditionCode = record.conditionCode;
+  return record.returnCode;
+}
+
+int DeVuvez::DispatchTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_t dat, uint16_t msg, void* data,
+                             CallbackRecord* record) {
+  std::lock_guard<std::recursive_mutex> hold(DispatcherLock());
+  int status = status::kOk;
+
+  if (dg == twain::DG_CONTROL && dat == twain::DAT_EVENT && msg == twain::MSG_PROCESSEVENT) {
+    auto* ev = static_cast<twain::TW_EVENT*>(data);
+    if (ev == nullptr) {
+      Refuse(*record, twain::TWCC_BADVALUE);
+      status = status::kBadArgument;
+    } else {
+      int consumed = 0;
+      record->output = &consumed;
+      record->outputSize = sizeof(consumed);
+      status = CallEvent(event::kMessage, record);
+      record->output = nullptr;
+      record->outputSize = 0;
+      if (consumed != 0) {
+        record->returnCode = twain::TWRC_DSEVENT;
+        ev->TWMessage = twain::MSG_NULL;
+      } else {
+        record->returnCode = twain::TWRC_NOTDSEVENT;
+      }
+    }
+  } else if (const TripletRow* row = FindTriplet(dg, dat, msg)) {
+    if (row->readsData && data == nullptr) {
+      Refuse(*record, twain::TWCC_BADVALUE);
+      status = status::kBadArgument;
+    } else {
+      TripletHandler handler = row->handler;
+      if (dat == twain::DAT_CAPABILITY && static_cast<twain::TW_CAPABILITY*>(data)->Cap == ICAP_FRAMES) {
+        handler = HandleFramesCapability;
+      }
+      status = handler(*this, origin, dg, dat, msg, data, *record);
+    }
+  } else {
+    Refuse(*record, twain::TWCC_BADVALUE);
+    status = status::kBadArgument;
+  }
+
+  lastTripletTick = TickCountMs();
+  return status;
+}
+
+int DeVuvez::NotifySourceManager(uint16_t msg) {
+  twain::DSMENTRYPROC dsmEntry = locator_ ? locator_() : nullptr;
+  if (dsmEntry == nullptr) return status::kBadArgument;
+  const uint16_t rc = dsmEntry(&sourceIdentity, &appIdentity, twain::DG_CONTROL, twain::DAT_NULL, msg, nullptr);
+  return rc == twain::TWRC_SUCCESS ? status::kOk : status::kBadArgument;
+}
+
+int DeVuvez::ReportStatus(int status) {
+  CallbackRecord record{};
+  record.input = &status;
+  record.inputSize = sizeof(status);
+  return CallEvent(event::kError, &record);
+}
+
+bool DeVuvez::IsHostProduct(const char* name) const {
+  if (name == nullptr) return false;
+  const size_t length = std::strlen(name);
+  const size_t field = sizeof(appIdentity.ProductName);
+  for (size_t i = 0; i < length; ++i) {
+    if (i >= field) return false;
+    const char host = appIdentity.ProductName[i];
+    if (host == '\0' || LowerAscii(host) != LowerAscii(name[i])) return false;
+  }
+  return true;
+}
+
+int DeVuvez::CallEvent(int code, CallbackRecord* record) {
+  return eventCallback ? eventCallback(userData, code, record) : status::kWrongState;
+}
+
+int DeVuvez::CallScan(int code, CallbackRecord* record) {
+  return scanCallback ? scanCallback(userData, code, record) : status::kWrongState;
+}
+
+}  // namespace tanzelot

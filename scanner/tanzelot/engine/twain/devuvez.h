@@ -1,0 +1,57 @@
+#pragma once
+// The TWAIN engine: identities, last codes and callbacks, and the dispatcher that hands
+// every triplet to its handler under one process-wide lock.
+#include <cstdint>
+
+#include "common/twain/twain_types.h"
+#include "scanner/tanzelot/engine/twain/callback_record.h"
+
+namespace tanzelot {
+
+// Finds DSM_Entry of the source manager the host has loaded; nullptr when none is.
+// The data source never loads a source manager itself.
+using SourceManagerLocator = twain::DSMENTRYPROC (*)();
+
+class DeVuvez {
+ public:
+  explicit DeVuvez(SourceManagerLocator locator);
+  virtual ~DeVuvez();
+  DeVuvez(const DeVuvez&) = delete;
+  DeVuvez& operator=(const DeVuvez&) = delete;
+
+  // Runs one triplet and keeps its codes as the last codes; returns the return code.
+  uint16_t HandleTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_t dat, uint16_t msg, void* data);
+
+  // Finds the handler and runs it under the dispatcher lock; returns its status.
+  int DispatchTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_t dat, uint16_t msg, void* data,
+                      CallbackRecord* record);
+
+  // Posts MSG_CLOSEDSREQ (or another notification) to the source manager. Returns 0
+  // when the manager took it; 2 when no manager is loaded or it refused, so callers can
+  // tell the host instead of leaving it waiting for a message that never comes.
+  int NotifySourceManager(uint16_t msg);
+  int SendCloseDsRequest() { return NotifySourceManager(twain::MSG_CLOSEDSREQ); }
+
+  // Event 8: the user-interface side shows or records the failure.
+  int ReportStatus(int status);
+
+  // Whether the host's product name begins with `name`, ignoring case.
+  bool IsHostProduct(const char* name) const;
+
+  int CallEvent(int code, CallbackRecord* record);
+  int CallScan(int code, CallbackRecord* record);
+
+  void* userData = nullptr;
+  EngineCallback eventCallback = nullptr;
+  EngineCallback scanCallback = nullptr;
+  twain::TW_IDENTITY sourceIdentity{};
+  twain::TW_IDENTITY appIdentity{};
+  uint16_t lastReturnCode = twain::TWRC_SUCCESS;
+  uint16_t lastConditionCode = twain::TWCC_SUCCESS;
+  uint32_t lastTripletTick = 0;  // read by the keep-alive thread under the lock
+
+ private:
+  SourceManagerLocator locator_;
+};
+
+}  // namespace tanzelot

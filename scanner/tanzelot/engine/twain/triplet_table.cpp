@@ -1,0 +1,56 @@
+#include "scanner/tanzelot/engine/twain/triplet_table.h"
+
+#include <iterator>
+
+#include "scanner/tanzelot/engine/twain/control_handlers.h"
+
+namespace tanzelot {
+namespace {
+
+using namespace twain;
+
+constexpr TripletRow kTriplets[] = {
+    {DG_CONTROL, DAT_CAPABILITY, MSG_GET, HandleUnavailable, true, "capability get"},
+    {DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, HandleUnavailable, true, "capability get current"},
+    {DG_CONTROL, DAT_CAPABILITY, MSG_GETDEFAULT, HandleUnavailable, true, "capability get default"},
+    {DG_CONTROL, DAT_CAPABILITY, MSG_RESET, HandleUnavailable, true, "capability reset"},
+    {DG_CONTROL, DAT_CAPABILITY, MSG_SET, HandleUnavailable, true, "capability set"},
+    {DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, HandleProcessEventRow, true, "process event"},
+    {DG_CONTROL, DAT_IDENTITY, MSG_GET, HandleIdentityGet, true, "identity"},
+    {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, HandleUnavailable, true, "open"},
+    {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, HandleUnavailable, false, "close"},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, HandleUnavailable, true, "end transfer"},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, HandleUnavailable, true, "pending transfers"},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, HandleUnavailable, true, "reset pending transfers"},
+    {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, HandleUnavailable, true, "memory set-up"},
+    {DG_CONTROL, DAT_STATUS, MSG_GET, HandleStatusGet, true, "status"},
+    {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, HandleUnavailable, false, "disable"},
+    {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, HandleUnavailable, true, "enable"},
+    {DG_CONTROL, DAT_XFERGROUP, MSG_GET, HandleUnavailable, true, "transfer group"},
+    {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, HandleUnavailable, true, "image information"},
+    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, HandleUnavailable, true, "image layout get"},
+    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GETDEFAULT, HandleUnavailable, true, "image layout get default"},
+    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_RESET, HandleUnavailable, false, "image layout reset"},
+    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, HandleUnavailable, true, "image layout set"},
+    {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, HandleUnavailable, true, "memory transfer"},
+    {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, HandleUnavailable, true, "native transfer"},
+    {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, HandleUnavailable, false, "file transfer"},
+    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, HandleUnavailable, true, "file set-up get"},
+    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GETDEFAULT, HandleUnavailable, true, "file set-up get default"},
+    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_RESET, HandleUnavailable, false, "file set-up reset"},
+    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, HandleUnavailable, true, "file set-up set"},
+};
+
+}  // namespace
+
+const TripletRow* TripletTableBegin() { return std::begin(kTriplets); }
+const TripletRow* TripletTableEnd() { return std::end(kTriplets); }
+
+const TripletRow* FindTriplet(uint32_t dg, uint16_t dat, uint16_t msg) {
+  for (const TripletRow& row : kTriplets) {
+    if (row.dg == dg && row.dat == dat && row.msg == msg) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace tanzelot
