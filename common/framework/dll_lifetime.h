@@ -1,0 +1,13 @@
+#pragma once
+// Runs a library's application object from its DllMain, as a regular framework library
+// does: InitInstance at load (a failure unloads the library after ExitInstance) and
+// ExitInstance at unload, exactly once.
+#include <windows.h>
+
+#include "common/framework/win_app.h"
+
+namespace tanz {
+
+BOOL RunAppFromDllMain(CWinApp& app, HINSTANCE instance, DWORD reason);
+
+}  // namespace tanz

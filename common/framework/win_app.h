@@ -1,0 +1,36 @@
+#pragma once
+// A thin application object in the style of the framework the design names: one global
+// instance per module, started at load and shut down at unload.
+#include <windows.h>
+
+namespace tanz {
+
+class CWinApp {
+ public:
+  CWinApp() = default;
+  virtual ~CWinApp() = default;
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  // Nonzero when the module may stay loaded.
+  virtual BOOL InitInstance() { return TRUE; }
+  virtual int ExitInstance() { return 0; }
+
+  HINSTANCE instanceHandle() const { return instance_; }
+  void setInstanceHandle(HINSTANCE instance) { instance_ = instance; }
+
+  // Where dialog templates, icons, bitmaps and string resources come from.
+  HINSTANCE resourceHandle() const { return resources_ ? resources_ : instance_; }
+  void setResourceHandle(HINSTANCE resources) { resources_ = resources; }
+
+  // The window that owns boxes shown without a parent (not owned).
+  HWND mainWindow() const { return mainWindow_; }
+  void setMainWindow(HWND window) { mainWindow_ = window; }
+
+ private:
+  HINSTANCE instance_ = nullptr;
+  HINSTANCE resources_ = nullptr;
+  HWND mainWindow_ = nullptr;
+};
+
+}  // namespace tanz

@@ -1,0 +1,20 @@
+#pragma once
+// Windows Sockets for the lifetime of the object that started them.
+namespace tanz {
+
+class SocketStartup {
+ public:
+  SocketStartup() = default;
+  ~SocketStartup() { Stop(); }
+  SocketStartup(const SocketStartup&) = delete;
+  SocketStartup& operator=(const SocketStartup&) = delete;
+
+  bool Start();
+  void Stop();
+  bool started() const { return started_; }
+
+ private:
+  bool started_ = false;
+};
+
+}  // namespace tanz

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Lays the data source of a build tree into a Wine prefix as a user's machine would have
+# it: the source in a folder per model under the TWAIN folder, the resource library and
+# the string table in the system directory of the source's architecture, and the
+# forwarding sane.ds for Wine's source manager. The test build goes to C:\tanz-test.
+#   install.sh PREFIX BUILD_DIR
+set -eu
+prefix=$1 build=$2
+bin=$build/bin
+here=$(cd "$(dirname "$0")" && pwd)
+ds=$bin/T7310TDS.ds
+[ -f "$ds" ] || { echo "install: $ds is missing (build first)" >&2; exit 1; }
+
+case "$("$here/../wine/pe-loader.sh" "$ds")" in
+  */wine64) sysdir=$prefix/drive_c/windows/system32 ;;
+  *)        sysdir=$prefix/drive_c/windows/syswow64 ;;
+esac
+mkdir -p "$sysdir"
+cp "$bin/T7310RES.dll" "$bin/T7310STR.tbl" "$sysdir/"
+
+twain="$prefix/drive_c/windows/twain_32"
+for model in ts7310mf ts7315mf cv_x30; do
+  mkdir -p "$twain/NORVEL TASCOMI/$model"
+  cp "$ds" "$twain/NORVEL TASCOMI/$model/"
+done
+cp "$bin/sane.ds" "$twain/sane.ds"
+
+if [ -f "$bin/testvariant/T7310TDS.ds" ]; then
+  for folder in ts7310mf ts7315mf cv_x30 TS7315MF-Upper nomodel; do
+    mkdir -p "$prefix/drive_c/tanz-test/$folder"
+    cp "$bin/testvariant/T7310TDS.ds" "$prefix/drive_c/tanz-test/$folder/"
+  done
+fi

@@ -1,0 +1,88 @@
+// Linked only into the test build of the data source. Installs, before the library's
+// start-up runs, the replacements that the test environment asks for:
+//   TANZ_MSGBOX_LOG=<file>      every message box is appended to the file, not shown
+//   TANZ_MSGBOX_ANSWER=<id>     the button the recorded boxes answer (default IDOK)
+//   TANZ_TEST_OSVERSION=fail    the Windows version cannot be read
+//   TANZ_TEST_COMCTL=<majors>   comma-separated major versions of the loaded common controls
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scanner/tanzelot/engine/app/ds_app.h"
+#include "scanner/tanzelot/engine/winshared/winshared_test_seams.h"
+#include "common/win/message_box.h"
+#include "testbed/seams/test_seams.h"
+
+namespace {
+
+std::string EnvValue(const char* name) {
+  char value[1024];
+  const DWORD n = GetEnvironmentVariableA(name, value, sizeof(value));
+  return (n == 0 || n >= sizeof(value)) ? std::string() : std::string(value, n);
+}
+
+// One line per box: style|caption|text, with line breaks in the text written as \n.
+int RecordMessageBox(HWND, const char* text, const char* caption, UINT style) {
+  const std::string path = EnvValue("TANZ_MSGBOX_LOG");
+  if (FILE* f = std::fopen(path.c_str(), "ab")) {
+    std::string line = std::to_string(style) + "|" + (caption ? caption : "") + "|";
+    for (const char* p = text ? text : ""; *p; ++p) {
+      if (*p == '\n') line += "\\n";
+      else if (*p != '\r') line += *p;
+    }
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fclose(f);
+  }
+  const std::string answer = EnvValue("TANZ_MSGBOX_ANSWER");
+  return answer.empty() ? IDOK : std::atoi(answer.c_str());
+}
+
+bool FailingVersionQuery(OSVERSIONINFOEXA*) { return false; }
+
+std::vector<tanz::FileVersion> ComctlFromEnvironment() {
+  std::vector<tanz::FileVersion> versions;
+  const std::string list = EnvValue("TANZ_TEST_COMCTL");
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    tanz::FileVersion v{};
+    v.major = static_cast<unsigned>(std::atoi(list.substr(start, end - start).c_str()));
+    versions.push_back(v);
+    start = end + 1;
+  }
+  return versions;
+}
+
+struct InstallSeams {
+  InstallSeams() {
+    if (!EnvValue("TANZ_MSGBOX_LOG").empty()) tanz::SetMessageBoxHandler(RecordMessageBox);
+    if (EnvValue("TANZ_TEST_OSVERSION") == "fail") tanz::SetOsVersionQuery(FailingVersionQuery);
+    if (!EnvValue("TANZ_TEST_COMCTL").empty()) tanz::SetComctlVersionLister(ComctlFromEnvironment);
+  }
+} g_installSeams;
+
+}  // namespace
+
+extern "C" __declspec(dllexport) int __cdecl TanzTest_GetAppState(TanzTestAppState* state) {
+  if (state == nullptr) return 0;
+  tanzelot::CTwainDSApp& app = tanzelot::TheApp();
+  std::memset(state, 0, sizeof(*state));
+  state->engineExists = app.engine() != nullptr;
+  state->modelIndex = app.modelIndex();
+  state->themedDrawing = app.themedDrawing();
+  state->mainScale = app.mainDialogScale();
+  state->versionScale = app.versionDialogScale();
+  state->progressScale = app.progressDialogScale();
+  std::strncpy(state->productName, app.productName().c_str(), sizeof(state->productName) - 1);
+  return 1;
+}
+
+// Runs the library's shut-down while it stays loaded, so a test can call DS_Entry in the
+// state that follows it.
+extern "C" __declspec(dllexport) void __cdecl TanzTest_ExitInstance() { tanzelot::TheApp().ExitInstance(); }

@@ -1,0 +1,17 @@
+#pragma once
+// What the test build of the data source exposes to test programs, beside DS_Entry.
+#include <cstdint>
+
+struct TanzTestAppState {
+  int32_t engineExists;
+  int32_t modelIndex;
+  int32_t themedDrawing;
+  double mainScale;
+  double versionScale;
+  double progressScale;
+  char productName[64];
+};
+
+// Exported by the test build only: the application object's start-up results.
+extern "C" typedef int(__cdecl* TanzTestGetAppStateProc)(TanzTestAppState* state);
+extern "C" typedef void(__cdecl* TanzTestExitInstanceProc)();

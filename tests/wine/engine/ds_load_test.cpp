@@ -1,0 +1,191 @@
+// The data source loaded by a host: identity per model folder, routing of every
+// triplet, start-up failures, and the entry point without an engine.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "scanner/tanzelot/engine/strings/string_table.h"
+#include "testbed/seams/test_seams.h"
+#include "tests/wine/engine/loaded_source.h"
+#include "tests/wine/engine/message_log.h"
+
+namespace {
+
+using namespace twain;
+
+std::string InstalledText(const char* key) {
+  static tanz::StringTable table;
+  if (table.empty()) {
+    char dir[MAX_PATH];
+    GetSystemDirectoryA(dir, MAX_PATH);
+    table.LoadStringTable((std::string(dir) + "\\T7310STR.tbl").c_str());
+  }
+  std::string text;
+  table.FindString(key, &text);
+  return text;
+}
+
+struct ModelCase {
+  const char* folder;
+  const char* family;
+  const char* product;
+};
+
+class IdentityPerModel : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(IdentityPerModel, MatchesTheModelTable) {
+  LoadedSource ds(InstalledSource(GetParam().folder));
+  ASSERT_TRUE(ds.loaded()) << "load error " << ds.loadError();
+  TW_IDENTITY id;
+  std::memset(&id, 0x5A, sizeof(id));
+  ASSERT_EQ(ds.Call(DG_CONTROL, DAT_IDENTITY, MSG_GET, &id), TWRC_SUCCESS);
+  EXPECT_EQ(id.Id, 0u);
+  EXPECT_STREQ(id.Manufacturer, "NORVEL TASCOMI");
+  EXPECT_STREQ(id.ProductFamily, GetParam().family);
+  EXPECT_STREQ(id.ProductName, GetParam().product);
+  EXPECT_EQ(id.ProtocolMajor, 1);
+  EXPECT_EQ(id.ProtocolMinor, 9);
+  const uint32_t groups = id.SupportedGroups;
+  EXPECT_EQ(groups, 3u);
+  EXPECT_EQ(id.Version.MajorNum, 1);
+  EXPECT_EQ(id.Version.MinorNum, 0);
+  EXPECT_EQ(id.Version.Language, TWLG_USA);
+  EXPECT_EQ(id.Version.Country, TWCY_USA);
+  EXPECT_STREQ(id.Version.Info, "1.00");
+
+  // A source manager asks again and again before any open, with whatever origin.
+  for (int i = 0; i < 5; ++i) {
+    TW_IDENTITY again{};
+    ASSERT_EQ(ds.Call(DG_CONTROL, DAT_IDENTITY, MSG_GET, &again), TWRC_SUCCESS);
+    EXPECT_EQ(std::memcmp(&again, &id, sizeof(id)), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, IdentityPerModel,
+    ::testing::Values(ModelCase{"ts7310mf", "tessaline", "NORVEL TASCOMI ts7310MF TWAIN"},
+                      ModelCase{"ts7315mf", "tessaline", "NORVEL TASCOMI ts7315MF TWAIN"},
+                      ModelCase{"cv_x30", "corvan", "NORVEL TASCOMI corvan X30 TWAIN"}));
+
+class Routing : public ::testing::Test {
+ protected:
+  LoadedSource ds{InstalledSource("ts7310mf")};
+};
+
+TEST_F(Routing, EveryTripletOfTheTableIsAnswered) {
+  struct Case {
+    uint32_t dg;
+    uint16_t dat, msg;
+    uint16_t rc, cc;
+  } const kCases[] = {
+      // answered now
+      {DG_CONTROL, DAT_IDENTITY, MSG_GET, TWRC_SUCCESS, TWCC_SUCCESS},
+      {DG_CONTROL, DAT_STATUS, MSG_GET, TWRC_SUCCESS, TWCC_SUCCESS},
+      {DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, TWRC_NOTDSEVENT, TWCC_SUCCESS},
+      // routed, but the operation is not available: an operation error, never success
+      {DG_CONTROL, DAT_CAPABILITY, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_CAPABILITY, MSG_GETDEFAULT, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_CAPABILITY, MSG_RESET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_CAPABILITY, MSG_SET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_XFERGROUP, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GETDEFAULT, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_IMAGE, DAT_IMAGELAYOUT, MSG_RESET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GETDEFAULT, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_RESET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      // outside the table
+      {DG_CONTROL, DAT_PARENT, MSG_OPENDSM, TWRC_FAILURE, TWCC_BADVALUE},
+      {DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, TWRC_FAILURE, TWCC_BADVALUE},
+      {DG_IMAGE, DAT_IDENTITY, MSG_GET, TWRC_FAILURE, TWCC_BADVALUE},
+  };
+  ASSERT_TRUE(ds.loaded());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.dg << "/" << c.dat << "/" << c.msg);
+    alignas(8) unsigned char data[512] = {};
+    if (c.dat == DAT_EVENT) {
+      static MSG windowMessage{};
+      reinterpret_cast<TW_EVENT*>(data)->pEvent = &windowMessage;
+    }
+    EXPECT_EQ(ds.Call(c.dg, c.dat, c.msg, data), c.rc);
+    EXPECT_EQ(ds.LastCondition(), c.cc);
+  }
+}
+
+TEST_F(Routing, NullDataIsRefusedNotDereferenced) {
+  ASSERT_TRUE(ds.loaded());
+  for (uint16_t dat : {DAT_IDENTITY, DAT_STATUS, DAT_EVENT, DAT_CAPABILITY}) {
+    SCOPED_TRACE(dat);
+    const uint16_t msg = dat == DAT_EVENT ? MSG_PROCESSEVENT : MSG_GET;
+    EXPECT_EQ(ds.Call(DG_CONTROL, dat, msg, nullptr), TWRC_FAILURE);
+    EXPECT_EQ(ds.LastCondition(), TWCC_BADVALUE);
+  }
+}
+
+// The test build of the source records message boxes and exposes its start-up state.
+class TestBuild : public ::testing::Test {
+ protected:
+  MessageLog log{"ds-load"};
+};
+
+TEST_F(TestBuild, LoadShowsNoBoxAndKeepsTemplateScales) {
+  LoadedSource ds(TestBuildSource("ts7310mf"));
+  ASSERT_TRUE(ds.loaded());
+  EXPECT_TRUE(log.Read().empty()) << "first box: " << log.Read().front().text;
+  TanzTestAppState state{};
+  ASSERT_TRUE(ds.Export<TanzTestGetAppStateProc>("TanzTest_GetAppState")(&state));
+  EXPECT_TRUE(state.engineExists);
+  EXPECT_EQ(state.modelIndex, 0);
+  EXPECT_STREQ(state.productName, "NORVEL TASCOMI ts7310MF TWAIN");
+  // The installed table has no progress ratio: the dialog keeps its template size.
+  EXPECT_EQ(state.progressScale, 1.0);
+}
+
+TEST_F(TestBuild, UpperCaseFolderChoosesItsModel) {
+  LoadedSource ds(TestBuildSource("TS7315MF-Upper"));
+  ASSERT_TRUE(ds.loaded());
+  TanzTestAppState state{};
+  ASSERT_TRUE(ds.Export<TanzTestGetAppStateProc>("TanzTest_GetAppState")(&state));
+  EXPECT_EQ(state.modelIndex, 1);
+}
+
+TEST_F(TestBuild, FolderWithoutModelFailsTheLoadWithAMessage) {
+  {
+    LoadedSource ds(TestBuildSource("nomodel"));
+    EXPECT_FALSE(ds.loaded());
+  }
+  const auto boxes = log.Read();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].style, static_cast<unsigned>(MB_ICONSTOP));
+  EXPECT_FALSE(InstalledText("STR_ERR_INVALID_ERROR").empty());
+  EXPECT_EQ(boxes[0].text, InstalledText("STR_ERR_INVALID_ERROR"));
+}
+
+TEST_F(TestBuild, EntryWithoutEngineSucceedsAndDoesNothing) {
+  LoadedSource ds(TestBuildSource("cv_x30"));
+  ASSERT_TRUE(ds.loaded());
+  ds.Export<TanzTestExitInstanceProc>("TanzTest_ExitInstance")();
+  TW_IDENTITY id;
+  std::memset(&id, 0x5A, sizeof(id));
+  EXPECT_EQ(ds.Call(DG_CONTROL, DAT_IDENTITY, MSG_GET, &id), TWRC_SUCCESS);
+  EXPECT_EQ(reinterpret_cast<unsigned char*>(&id)[0], 0x5A);
+  EXPECT_EQ(ds.Call(DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr), TWRC_SUCCESS);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The data source refuses Windows versions it does not support. Each case runs a copy
+// of the probe host whose name carries a Wine per-program Windows version.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scanner/tanzelot/engine/strings/string_table.h"
+#include "tests/wine/engine/loaded_source.h"
+#include "tests/wine/engine/message_log.h"
+
+namespace {
+
+std::string ProgramDir() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string dir(path);
+  return dir.substr(0, dir.find_last_of('\\') + 1);
+}
+
+std::string TableText(const char* key) {
+  tanz::StringTable table;
+  char dir[MAX_PATH];
+  GetSystemDirectoryA(dir, MAX_PATH);
+  table.LoadStringTable((std::string(dir) + "\\T7310STR.tbl").c_str());
+  std::string text;
+  table.FindString(key, &text);
+  return text;
+}
+
+// HKCU\Software\Wine\AppDefaults\<exe>\Version for the lifetime of the object.
+class WineVersionFor {
+ public:
+  WineVersionFor(const std::string& exe, const char* version)
+      : key_("Software\\Wine\\AppDefaults\\" + exe) {
+    if (version == nullptr) return;
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+      RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                     static_cast<DWORD>(strlen(version) + 1));
+      RegCloseKey(key);
+    }
+  }
+  ~WineVersionFor() { RegDeleteKeyA(HKEY_CURRENT_USER, key_.c_str()); }
+
+ private:
+  std::string key_;
+};
+
+// Runs the probe under its own name; returns its exit code, or -1.
+int RunProbe(const std::string& probe, const std::string& source) {
+  std::string command = "\"" + probe + "\" \"" + source + "\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(probe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) {
+    GetExitCodeProcess(pi.hProcess, &code);
+  } else {
+    TerminateProcess(pi.hProcess, 99);
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return static_cast<int>(code);
+}
+
+struct Case {
+  const char* label;
+  const char* wineVersion;  // nullptr: Wine's default (6.1)
+  bool manifestWin10;
+  bool versionUnreadable;
+  bool loads;
+};
+
+class WindowsVersion : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WindowsVersion, DecidesTheLoad) {
+  const Case& c = GetParam();
+  const std::string exe = std::string("dsprobe_") + c.label + ".exe";
+  const std::string probe = ProgramDir() + exe;
+  const std::string original = ProgramDir() + (c.manifestWin10 ? "dsprobe_win10.exe" : "dsprobe.exe");
+  ASSERT_TRUE(CopyFileA(original.c_str(), probe.c_str(), FALSE));
+  WineVersionFor version(exe, c.wineVersion);
+  MessageLog log("ds-version");
+  if (c.versionUnreadable) SetEnvironmentVariableA("TANZ_TEST_OSVERSION", "fail");
+
+  const int code = RunProbe(probe, TestBuildSource("ts7310mf"));
+
+  SetEnvironmentVariableA("TANZ_TEST_OSVERSION", nullptr);
+  DeleteFileA(probe.c_str());
+  EXPECT_EQ(code, c.loads ? 0 : 1);
+  const auto boxes = log.Read();
+  if (c.loads) {
+    EXPECT_TRUE(boxes.empty());
+  } else {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].style, static_cast<unsigned>(MB_ICONSTOP));
+    EXPECT_EQ(boxes[0].caption, "NORVEL TASCOMI ts7310MF TWAIN");
+    const std::string device = TableText("STR_S_DEVNAME_7310MF");
+    ASSERT_FALSE(device.empty());
+    EXPECT_NE(boxes[0].text.find(device), std::string::npos) << boxes[0].text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, WindowsVersion,
+                         ::testing::Values(Case{"win2k", "win2k", false, false, true},
+                                           Case{"winxp", "winxp", false, false, true},
+                                           Case{"winxp64", "winxp64", false, false, true},
+                                           Case{"win2003", "win2003", false, false, true},
+                                           Case{"vista", "vista", false, false, true},
+                                           Case{"win7", "win7", false, false, true},
+                                           // without a manifest Windows 10 reports 6.2
+                                           Case{"win10plain", "win10", false, false, true},
+                                           Case{"nt40", "nt40", false, false, false},
+                                           Case{"win10manifest", "win10", true, false, false},
+                                           Case{"unreadable", nullptr, false, true, false}),
+                         [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.label); });
+
+}  // namespace
