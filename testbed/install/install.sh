@@ -11,9 +11,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 ds=$bin/T7310TDS.ds
 [ -f "$ds" ] || { echo "install: $ds is missing (build first)" >&2; exit 1; }
 
+# Wine's source manager looks for sources in twain_32, or twain_64 in a 64-bit process.
 case "$("$here/../wine/pe-loader.sh" "$ds")" in
-  */wine64) sysdir=$prefix/drive_c/windows/system32 ;;
-  *)        sysdir=$prefix/drive_c/windows/syswow64 ;;
+  */wine64) sysdir=$prefix/drive_c/windows/system32 dsmdir=$prefix/drive_c/windows/twain_64 ;;
+  *)        sysdir=$prefix/drive_c/windows/syswow64 dsmdir=$prefix/drive_c/windows/twain_32 ;;
 esac
 mkdir -p "$sysdir"
 cp "$bin/T7310RES.dll" "$bin/T7310STR.tbl" "$sysdir/"
@@ -23,7 +24,8 @@ for model in ts7310mf ts7315mf cv_x30; do
   mkdir -p "$twain/NORVEL TASCOMI/$model"
   cp "$ds" "$twain/NORVEL TASCOMI/$model/"
 done
-cp "$bin/sane.ds" "$twain/sane.ds"
+mkdir -p "$dsmdir"
+cp "$bin/sane.ds" "$dsmdir/sane.ds"
 
 if [ -f "$bin/testvariant/T7310TDS.ds" ]; then
   for folder in ts7310mf ts7315mf cv_x30 TS7315MF-Upper nomodel; do

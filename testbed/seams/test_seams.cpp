@@ -4,6 +4,7 @@
 //   TANZ_MSGBOX_ANSWER=<id>     the button the recorded boxes answer (default IDOK)
 //   TANZ_TEST_OSVERSION=fail    the Windows version cannot be read
 //   TANZ_TEST_COMCTL=<majors>   comma-separated major versions of the loaded common controls
+//   TANZ_TEST_THEME=active|classic  whether a visual style is active
 #include <windows.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "scanner/tanzelot/engine/app/ds_app.h"
+#include "scanner/tanzelot/engine/app/visual_style.h"
 #include "scanner/tanzelot/engine/winshared/winshared_test_seams.h"
 #include "common/win/message_box.h"
 #include "testbed/seams/test_seams.h"
@@ -43,6 +45,8 @@ int RecordMessageBox(HWND, const char* text, const char* caption, UINT style) {
 }
 
 bool FailingVersionQuery(OSVERSIONINFOEXA*) { return false; }
+bool ThemeActive() { return true; }
+bool ThemeClassic() { return false; }
 
 std::vector<tanz::FileVersion> ComctlFromEnvironment() {
   std::vector<tanz::FileVersion> versions;
@@ -64,6 +68,9 @@ struct InstallSeams {
     if (!EnvValue("TANZ_MSGBOX_LOG").empty()) tanz::SetMessageBoxHandler(RecordMessageBox);
     if (EnvValue("TANZ_TEST_OSVERSION") == "fail") tanz::SetOsVersionQuery(FailingVersionQuery);
     if (!EnvValue("TANZ_TEST_COMCTL").empty()) tanz::SetComctlVersionLister(ComctlFromEnvironment);
+    const std::string theme = EnvValue("TANZ_TEST_THEME");
+    if (theme == "active") tanzelot::SetVisualStyleQuery(ThemeActive);
+    if (theme == "classic") tanzelot::SetVisualStyleQuery(ThemeClassic);
   }
 } g_installSeams;
 

@@ -71,7 +71,12 @@ struct Case {
   bool manifestWin10;
   bool versionUnreadable;
   bool loads;
+  const char* comctl = nullptr;  // major versions of the loaded common controls
+  const char* theme = nullptr;   // "active" or "classic"; nullptr: Wine's (none)
+  bool themed = false;
 };
+
+void SetOrClear(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
 
 class WindowsVersion : public ::testing::TestWithParam<Case> {};
 
@@ -83,13 +88,17 @@ TEST_P(WindowsVersion, DecidesTheLoad) {
   ASSERT_TRUE(CopyFileA(original.c_str(), probe.c_str(), FALSE));
   WineVersionFor version(exe, c.wineVersion);
   MessageLog log("ds-version");
-  if (c.versionUnreadable) SetEnvironmentVariableA("TANZ_TEST_OSVERSION", "fail");
+  SetOrClear("TANZ_TEST_OSVERSION", c.versionUnreadable ? "fail" : nullptr);
+  SetOrClear("TANZ_TEST_COMCTL", c.comctl);
+  SetOrClear("TANZ_TEST_THEME", c.theme);
 
   const int code = RunProbe(probe, TestBuildSource("ts7310mf"));
 
-  SetEnvironmentVariableA("TANZ_TEST_OSVERSION", nullptr);
+  SetOrClear("TANZ_TEST_OSVERSION", nullptr);
+  SetOrClear("TANZ_TEST_COMCTL", nullptr);
+  SetOrClear("TANZ_TEST_THEME", nullptr);
   DeleteFileA(probe.c_str());
-  EXPECT_EQ(code, c.loads ? 0 : 1);
+  EXPECT_EQ(code, !c.loads ? 1 : c.themed ? 3 : 0);
   const auto boxes = log.Read();
   if (c.loads) {
     EXPECT_TRUE(boxes.empty());
@@ -114,7 +123,17 @@ INSTANTIATE_TEST_SUITE_P(Versions, WindowsVersion,
                                            Case{"win10plain", "win10", false, false, true},
                                            Case{"nt40", "nt40", false, false, false},
                                            Case{"win10manifest", "win10", true, false, false},
-                                           Case{"unreadable", nullptr, false, true, false}),
+                                           Case{"unreadable", nullptr, false, true, false},
+                                           // visual styles: XP and later, every common controls copy
+                                           // of version 6 or later, and an active style
+                                           Case{"xptheme", "winxp", false, false, true, "6", "active", true},
+                                           Case{"xpclassic", "winxp", false, false, true, "6", "classic", false},
+                                           Case{"xpmixedcomctl", "winxp", false, false, true, "6,5", "active", false},
+                                           Case{"xpnocomctl", "winxp", false, false, true, "", "active", false},
+                                           Case{"w2ktheme", "win2k", false, false, true, "6", "active", false},
+                                           Case{"w2003theme", "win2003", false, false, true, "6", "active", true},
+                                           Case{"vistatheme", "vista", false, false, true, "6", "active", true},
+                                           Case{"win7theme", "win7", false, false, true, "6,6", "active", true}),
                          [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.label); });
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "scanner/tanzelot/engine/app/ds_app.h"
 
-#include <uxtheme.h>
-
 #include "common/win/html_help.h"
 #include "common/win/message_box.h"
 #include "common/win/module_path.h"
@@ -9,6 +7,7 @@
 #include "scanner/tanzelot/engine/app/identity.h"
 #include "scanner/tanzelot/engine/app/model_table.h"
 #include "scanner/tanzelot/engine/app/report_scan_error.h"
+#include "scanner/tanzelot/engine/app/visual_style.h"
 #include "scanner/tanzelot/engine/glue/ds_event_callback.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/strings/string_table.h"
@@ -25,8 +24,6 @@ constexpr const char* kStartupCaption = "T7310TDS";
 
 CTwainDSApp g_app;
 DsSharedState g_shared;
-
-bool VisualStyleActive() { return IsThemeActive() != FALSE; }
 
 }  // namespace
 

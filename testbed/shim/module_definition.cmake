@@ -1,0 +1,22 @@
+# tanz_module_definition(<target> [STDCALL name@bytes ...] [CDECL name ...])
+# Gives a DLL target a generated .def so that its exports carry plain names on both
+# architectures: source managers and sources look up "DS_Entry" and "DSM_Entry", which
+# i686 would otherwise decorate as DS_Entry@20.
+function(tanz_module_definition target)
+  cmake_parse_arguments(D "" "" "STDCALL;CDECL" ${ARGN})
+  set(text "EXPORTS\n")
+  foreach(entry IN LISTS D_STDCALL)
+    string(REGEX REPLACE "@[0-9]+$" "" name "${entry}")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      string(APPEND text "  ${name} = ${entry}\n")
+    else()
+      string(APPEND text "  ${name}\n")
+    endif()
+  endforeach()
+  foreach(name IN LISTS D_CDECL)
+    string(APPEND text "  ${name}\n")
+  endforeach()
+  set(def ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
+  file(GENERATE OUTPUT ${def} CONTENT "${text}")
+  target_sources(${target} PRIVATE ${def})
+endfunction()

@@ -1,0 +1,28 @@
+#pragma once
+// tanzhost's commands. Each command group lives in a file of its own (source_commands.cpp:
+// list, open); a new command is one row in command_table.cpp plus its function.
+#include <string>
+#include <vector>
+
+namespace tanzhost {
+
+// Exit codes of every command.
+constexpr int kExitOk = 0;
+constexpr int kExitTwainFailure = 1;  // a TWAIN call failed; its report line says which
+constexpr int kExitUsage = 2;         // unknown command or wrong arguments
+constexpr int kExitEnvironment = 3;   // no source manager, no window
+constexpr int kExitNoSuchSource = 4;  // no source with the given ProductName
+
+using Arguments = std::vector<std::string>;
+
+// Prints one line to standard output, LF-terminated.
+void PrintLine(const std::string& line);
+
+// Runs the command named by args[0] with the rest; prints usage for a bad command line.
+int RunCommandLine(const Arguments& args);
+
+// Source selection: source_commands.cpp.
+int RunList(const Arguments& args);
+int RunOpen(const Arguments& args);
+
+}  // namespace tanzhost
