@@ -1,0 +1,10 @@
+# Tests of the stand-in resource library T7310RES.dll and string table file
+# T7310STR.tbl; they read both from bin/, beside the test program.
+tanz_add_gtest(testbed_resources_wine_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/resources_dialog_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resources_library_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resources_string_table_tests.cpp
+  LIBS comctl32 version)
+target_include_directories(testbed_resources_wine_tests PRIVATE ${PROJECT_SOURCE_DIR}/testbed/resources)
+add_dependencies(testbed_resources_wine_tests T7310RES T7310STR_tbl)
