@@ -1,0 +1,23 @@
+#include "scanner/tanzelot/engine/strings/ansi_code_page.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace tanz {
+
+std::string Utf16ToAnsi(std::u16string_view text) {
+  if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return std::string();
+  const std::wstring wide(text.begin(), text.end());
+  const int wideLength = static_cast<int>(wide.size());
+  const DWORD flags = WC_NO_BEST_FIT_CHARS;
+  int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::string ansi(static_cast<std::size_t>(size), '\0');
+  size = WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, &ansi[0], size, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  ansi.resize(static_cast<std::size_t>(size));
+  return ansi;
+}
+
+}  // namespace tanz
