@@ -7,6 +7,7 @@
 
 #include "common/framework/win_app.h"
 #include "common/win/socket_startup.h"
+#include "scanner/tanzelot/engine/settings/my_registory.h"
 #include "scanner/tanzelot/engine/twain/facade.h"
 
 namespace tanzelot {
@@ -33,6 +34,9 @@ class CTwainDSApp : public tanz::CWinApp {
   bool themedDrawing() const { return themed_; }
   void setThemedDrawing(bool themed) { themed_ = themed; }
 
+  // The settings of the open model; its key is set when a source is opened.
+  CMyRegistory& settings() { return settings_; }
+
   // The device lock: held while a source is open.
   HANDLE localDeviceMutex = nullptr;
   HANDLE globalDeviceMutex = nullptr;
@@ -42,6 +46,7 @@ class CTwainDSApp : public tanz::CWinApp {
 
   HMODULE resources_ = nullptr;
   DeVuvezDS facade_;
+  CMyRegistory settings_;
   bool themed_ = false;
   double mainScale_ = 1.0;
   double versionScale_ = 1.0;

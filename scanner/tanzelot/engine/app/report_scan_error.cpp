@@ -17,10 +17,18 @@ int ReportScanError(HWND parent, CTwainDSApp& app, int code, UINT style) {
   in.userInterfaceShown = SharedState().userInterfaceShown;
   in.productName = app.productName();
   in.deviceName = GetAppCString(appstr::kDeviceName);
-  // The settings of the open model are read here once the settings store exists; until
-  // then "UiDispError" and "ColorMode" take their defaults, so nothing is recorded.
+  CMyRegistory& settings = app.settings();
+  in.readSetting = [&settings](const char* name, uint32_t fallback) {
+    int32_t value = static_cast<int32_t>(fallback);
+    settings.ReadRegDword(static_cast<int32_t>(fallback), &value, name);
+    return static_cast<uint32_t>(value);
+  };
 
   const ErrorReport report = PlanErrorReport(code, in);
+  if (report.action == ErrorReport::Action::kRecord) {
+    settings.WriteRegDword("ErrorStatus", code);
+    settings.WriteRegString(report.text.c_str(), "ErrorMessage");
+  }
   if (report.action != ErrorReport::Action::kShow) return IDOK;
 
   if (parent == nullptr) parent = app.mainWindow();

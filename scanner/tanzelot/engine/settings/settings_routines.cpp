@@ -102,6 +102,10 @@ int ValidatePreviewCrop(SettingsBackend& store) {
 
 }  // namespace
 
+std::string SettingsKeyPath(const std::string& capabilityText) {
+  return capabilityText.size() >= 260 ? std::string() : capabilityText;
+}
+
 bool ToneCurveTextValid(int count, const std::string& text) {
   if (count != 5) return false;
   size_t pos = 0;

@@ -21,6 +21,10 @@ int ValidateSettings(SettingsBackend& store);
 // `deletePreviewCache` may be empty.
 int InitSettings(SettingsBackend& store, bool englishUser, int (*deletePreviewCache)());
 
+// The settings key named by the host's settings-key capability: a text too long for a
+// registry path (260 characters or more) gives an empty path, which the store refuses.
+std::string SettingsKeyPath(const std::string& capabilityText);
+
 // The stored tone curve: `count` pairs "x,y,..." of 0..255 with x never decreasing.
 bool ToneCurveTextValid(int count, const std::string& text);
 
