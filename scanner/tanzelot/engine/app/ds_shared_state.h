@@ -3,6 +3,8 @@
 // object.
 #include <windows.h>
 
+#include "scanner/tanzelot/engine/params/scan_parameters.h"
+
 namespace tanzelot {
 
 class ScanSession;
@@ -11,6 +13,7 @@ struct DsSharedState {
   HWND hostWindow = nullptr;       // parent the host passed with MSG_ENABLEDS (not owned)
   HWND mainWindow = nullptr;       // the main dialog while it exists (not owned)
   ScanSession* scanSession = nullptr;
+  ScanParameters currentParameters{};  // the parameters of the next transfer
   bool userInterfaceShown = false;  // ShowUI of the last MSG_ENABLEDS
   int pageCounter = 0;
   bool pushScan = false;            // the scan was started from the device

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/twain/twain_types.h"
+#include "scanner/tanzelot/engine/params/scan_parameters.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 
 namespace tanzelot {
@@ -119,6 +120,13 @@ int SampleEventCallback(void*, int code, CallbackRecord* record) {
       int* out = static_cast<int*>(record->output);
       out[0] = 1;     // the file scanner
       out[1] = 7140;  // the full processing stage
+      return status::kOk;
+    }
+    case 13: {
+      if (record == nullptr || record->output == nullptr || record->outputSize < static_cast<int>(sizeof(ScanParameters))) {
+        return status::kBadArgument;
+      }
+      SetDefaultScanParameters(static_cast<ScanParameters*>(record->output));
       return status::kOk;
     }
     default:
