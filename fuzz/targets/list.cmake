@@ -7,3 +7,5 @@ set(TANZ_FUZZ_SOURCES_string_table_parser
   scanner/tanzelot/engine/strings/string_table_parser.cpp
   scanner/tanzelot/engine/strings/text_escapes.cpp
   scanner/tanzelot/engine/strings/utf8_to_utf16.cpp)
+list(APPEND TANZ_FUZZ_TARGETS capability_containers)
+set(TANZ_FUZZ_SOURCES_capability_containers "scanner/tanzelot/engine/twain/devuvez.cpp;scanner/tanzelot/engine/twain/dispatcher_lock.cpp;scanner/tanzelot/engine/twain/triplet_table.cpp;scanner/tanzelot/engine/twain/control_handlers.cpp;scanner/tanzelot/engine/twain/capability_record.cpp;scanner/tanzelot/engine/twain/capability_values.cpp;scanner/tanzelot/engine/twain/capability_handlers.cpp;scanner/tanzelot/engine/twain/device_capabilities.cpp;scanner/tanzelot/engine/twain/frame.cpp;scanner/tanzelot/engine/twain/scanner_access_lock.cpp;scanner/tanzelot/engine/status/status_codes.cpp;scanner/tanzelot/engine/params/scan_parameters.cpp;scanner/tanzelot/engine/scanner/base_scanner.cpp;common/twain/fix32.cpp")

@@ -83,12 +83,13 @@ TEST_F(Routing, EveryTripletOfTheTableIsAnswered) {
       {DG_CONTROL, DAT_IDENTITY, MSG_GET, TWRC_SUCCESS, TWCC_SUCCESS},
       {DG_CONTROL, DAT_STATUS, MSG_GET, TWRC_SUCCESS, TWCC_SUCCESS},
       {DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, TWRC_NOTDSEVENT, TWCC_SUCCESS},
+      // capability 0 is none the source offers
+      {DG_CONTROL, DAT_CAPABILITY, MSG_GET, TWRC_FAILURE, TWCC_CAPUNSUPPORTED},
+      {DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, TWRC_FAILURE, TWCC_CAPUNSUPPORTED},
+      {DG_CONTROL, DAT_CAPABILITY, MSG_GETDEFAULT, TWRC_FAILURE, TWCC_CAPUNSUPPORTED},
+      {DG_CONTROL, DAT_CAPABILITY, MSG_RESET, TWRC_FAILURE, TWCC_CAPUNSUPPORTED},
+      {DG_CONTROL, DAT_CAPABILITY, MSG_SET, TWRC_FAILURE, TWCC_CAPUNSUPPORTED},
       // routed, but the operation is not available: an operation error, never success
-      {DG_CONTROL, DAT_CAPABILITY, MSG_GET, TWRC_FAILURE, TWCC_OPERATIONERROR},
-      {DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, TWRC_FAILURE, TWCC_OPERATIONERROR},
-      {DG_CONTROL, DAT_CAPABILITY, MSG_GETDEFAULT, TWRC_FAILURE, TWCC_OPERATIONERROR},
-      {DG_CONTROL, DAT_CAPABILITY, MSG_RESET, TWRC_FAILURE, TWCC_OPERATIONERROR},
-      {DG_CONTROL, DAT_CAPABILITY, MSG_SET, TWRC_FAILURE, TWCC_OPERATIONERROR},
       {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, TWRC_FAILURE, TWCC_OPERATIONERROR},
       {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, TWRC_FAILURE, TWCC_OPERATIONERROR},
       {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, TWRC_FAILURE, TWCC_OPERATIONERROR},
@@ -126,6 +127,33 @@ TEST_F(Routing, EveryTripletOfTheTableIsAnswered) {
     EXPECT_EQ(ds.Call(c.dg, c.dat, c.msg, data), c.rc);
     EXPECT_EQ(ds.LastCondition(), c.cc);
   }
+}
+
+TEST_F(Routing, CapabilitiesAnswerInTheHostsGlobalMemory) {
+  ASSERT_TRUE(ds.loaded());
+  TW_CAPABILITY cap{0x1005, 0, nullptr};  // the supported capabilities
+  ASSERT_EQ(ds.Call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap), TWRC_SUCCESS);
+  HGLOBAL reply = static_cast<HGLOBAL>(cap.hContainer);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(cap.ConType, TWON_ARRAY);
+  const auto* array = static_cast<const unsigned char*>(GlobalLock(reply));
+  ASSERT_NE(array, nullptr);
+  uint32_t count = 0;
+  std::memcpy(&count, array + 2, 4);
+  EXPECT_GT(count, 2u);
+  EXPECT_EQ(GlobalSize(reply), 6u + 2 * count);
+  GlobalUnlock(reply);
+  GlobalFree(reply);
+
+  // A one value the host allocated is read, and stays the host's.
+  HGLOBAL value = GlobalAlloc(GHND, sizeof(TW_ONEVALUE));
+  auto* one = static_cast<TW_ONEVALUE*>(GlobalLock(value));
+  one->ItemType = TWTY_UINT16;
+  one->Item = 1;
+  GlobalUnlock(value);
+  TW_CAPABILITY set{0x0101, TWON_ONEVALUE, value};
+  EXPECT_EQ(ds.Call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &set), TWRC_SUCCESS);
+  EXPECT_EQ(GlobalFree(value), nullptr) << "the block was still the host's to free";
 }
 
 TEST_F(Routing, NullDataIsRefusedNotDereferenced) {

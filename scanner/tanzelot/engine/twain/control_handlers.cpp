@@ -33,10 +33,4 @@ int HandleUnavailable(DeVuvez&, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_
   return status::kBadArgument;
 }
 
-/* DG_CONTROL/DAT_CAPABILITY/ICAP_FRAMES */
-int HandleFramesCapability(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t dg, uint16_t dat, uint16_t msg,
-                           void* data, CallbackRecord& record) {
-  return HandleUnavailable(engine, origin, dg, dat, msg, data, record);
-}
-
 }  // namespace tanzelot

@@ -17,6 +17,19 @@ uint32_t TickCountMs() {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Until the platform's global memory is given: no block can be had or read.
+class NoHostMemory : public HostMemory {
+ public:
+  void* Allocate(size_t) override { return nullptr; }
+  void Free(void*) override {}
+  void* Lock(void*, size_t* bytes) override {
+    *bytes = 0;
+    return nullptr;
+  }
+  void Unlock(void*) override {}
+};
+NoHostMemory g_noHostMemory;
+
 void Refuse(CallbackRecord& record, uint16_t condition) {
   record.returnCode = twain::TWRC_FAILURE;
   record.conditionCode = condition;
@@ -24,7 +37,7 @@ void Refuse(CallbackRecord& record, uint16_t condition) {
 
 }  // namespace
 
-DeVuvez::DeVuvez(SourceManagerLocator locator) : locator_(locator) {}
+DeVuvez::DeVuvez(SourceManagerLocator locator) : hostMemory(&g_noHostMemory), locator_(locator) {}
 
 DeVuvez::~DeVuvez() = default;
 
@@ -106,6 +119,20 @@ bool DeVuvez::IsHostProduct(const char* name) const {
     if (host == '\0' || LowerAscii(host) != LowerAscii(name[i])) return false;
   }
   return true;
+}
+
+DeVuvez_CapCont* DeVuvez::FindCapability(int capability) {
+  for (DeVuvez_CapCont& cap : capabilities) {
+    if (cap.capability == capability) return &cap;
+  }
+  return nullptr;
+}
+
+const DeVuvez_CapCont* DeVuvez::FindDeviceCapability(int capability) const {
+  for (const DeVuvez_CapCont& cap : deviceCapabilities) {
+    if (cap.capability == capability) return &cap;
+  }
+  return nullptr;
 }
 
 int DeVuvez::CallEvent(int code, CallbackRecord* record) {

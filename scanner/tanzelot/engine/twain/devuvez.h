@@ -2,9 +2,13 @@
 // The TWAIN engine: identities, last codes and callbacks, and the dispatcher that hands
 // every triplet to its handler under one process-wide lock.
 #include <cstdint>
+#include <vector>
 
 #include "common/twain/twain_types.h"
 #include "scanner/tanzelot/engine/twain/callback_record.h"
+#include "scanner/tanzelot/engine/twain/capability_record.h"
+#include "scanner/tanzelot/engine/twain/frame.h"
+#include "scanner/tanzelot/engine/twain/host_memory.h"
 
 namespace tanzelot {
 
@@ -38,6 +42,10 @@ class DeVuvez {
   // Whether the host's product name begins with `name`, ignoring case.
   bool IsHostProduct(const char* name) const;
 
+  // The negotiated capabilities, and the device's own records that a reset restores.
+  DeVuvez_CapCont* FindCapability(int capability);
+  const DeVuvez_CapCont* FindDeviceCapability(int capability) const;
+
   int CallEvent(int code, CallbackRecord* record);
   int CallScan(int code, CallbackRecord* record);
 
@@ -49,6 +57,11 @@ class DeVuvez {
   uint16_t lastReturnCode = twain::TWRC_SUCCESS;
   uint16_t lastConditionCode = twain::TWCC_SUCCESS;
   uint32_t lastTripletTick = 0;  // read by the keep-alive thread under the lock
+  std::vector<DeVuvez_CapCont> capabilities;
+  std::vector<DeVuvez_CapCont> deviceCapabilities;
+  TwainFrame defaultFrame{};
+  TwainFrame currentFrame{};
+  HostMemory* hostMemory;  // where capability containers live (not owned, never null)
 
  private:
   SourceManagerLocator locator_;

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "scanner/tanzelot/engine/status/status_codes.h"
+#include "scanner/tanzelot/engine/twain/device_capabilities.h"
+#include "scanner/tanzelot/engine/twain/host_memory.h"
 #include "scanner/tanzelot/engine/twain/sample_callbacks.h"
 #include "scanner/tanzelot/engine/twain/source_manager_win.h"
 
@@ -16,7 +18,8 @@ int DeVuvezDS::CreateEngine() {
   engine_->scanCallback = UnavailableScanCallback;
   engine_->sourceIdentity = {};
   engine_->appIdentity = {};
-  return status::kOk;
+  engine_->hostMemory = &WindowsHostMemory();
+  return BuildSampleCapabilities(*engine_);
 }
 
 }  // namespace tanzelot

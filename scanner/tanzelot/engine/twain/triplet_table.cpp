@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/control_handlers.h"
 
 namespace tanzelot {
@@ -10,11 +11,11 @@ namespace {
 using namespace twain;
 
 constexpr TripletRow kTriplets[] = {
-    {DG_CONTROL, DAT_CAPABILITY, MSG_GET, HandleUnavailable, true, "capability get"},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, HandleUnavailable, true, "capability get current"},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_GETDEFAULT, HandleUnavailable, true, "capability get default"},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_RESET, HandleUnavailable, true, "capability reset"},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_SET, HandleUnavailable, true, "capability set"},
+    {DG_CONTROL, DAT_CAPABILITY, MSG_GET, HandleCapabilityGet, true, "capability get"},
+    {DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, HandleCapabilityGetCurrentOrDefault, true, "capability get current"},
+    {DG_CONTROL, DAT_CAPABILITY, MSG_GETDEFAULT, HandleCapabilityGetCurrentOrDefault, true, "capability get default"},
+    {DG_CONTROL, DAT_CAPABILITY, MSG_RESET, HandleCapabilityReset, true, "capability reset"},
+    {DG_CONTROL, DAT_CAPABILITY, MSG_SET, HandleCapabilitySet, true, "capability set"},
     {DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, HandleProcessEventRow, true, "process event"},
     {DG_CONTROL, DAT_IDENTITY, MSG_GET, HandleIdentityGet, true, "identity"},
     {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, HandleUnavailable, true, "open"},

@@ -1,0 +1,52 @@
+#pragma once
+// What every scanner the data source can drive offers: sixteen operations with
+// harmless defaults. The device back end, the file scanner and a framework class
+// derive from it.
+#include <cstdint>
+
+#include "scanner/tanzelot/engine/params/scan_parameters.h"
+
+namespace tanzelot {
+
+struct ScannerDeviceEntry;
+
+class WqScanner_BaseScanner {
+ public:
+  virtual ~WqScanner_BaseScanner() = default;
+  virtual int EnumDevices(int /*id*/, ScannerDeviceEntry* /*entries*/, int* /*sizeInOut*/) { return 0; }
+  virtual int OpenScanner(const ScannerDeviceEntry* /*entry*/) { return 0; }
+  virtual int CloseScanner() { return 0; }
+  virtual int Reserved4(intptr_t) { return 0; }
+  virtual int Reserved5(intptr_t) { return 0; }
+  virtual int Reserved6() { return 0; }
+  virtual int Reserved7() { return 0; }
+  virtual int BeginSession(const ScanParameters* /*params*/) { return 0; }
+  virtual int EndSession() { return 0; }
+  virtual int StartPage(ScanParameters* /*params*/) { return 0; }
+  virtual int ReadLine(uint8_t* /*line*/) { return 0; }
+  virtual int EndPage(int status) { return status; }
+  virtual int GetDefaultParameters(ScanParameters* params, int /*mode*/);
+  virtual int SetString(int /*kind*/, int /*index*/, const char* /*text*/, int /*size*/) { return 0; }
+  virtual int Query(int /*code*/, int /*index*/, void* /*buffer*/, int /*size*/) { return 0; }
+};
+
+// Modes of GetDefaultParameters.
+namespace defaults {
+constexpr int kFullArea = 0;
+constexpr int kPreview = 1;
+constexpr int kFullAreaWithPixels = 2;
+constexpr int kPixelSizes = 3;
+constexpr int kPixelSizesOfRecord = 4;
+}  // namespace defaults
+
+// Query codes.
+namespace query {
+constexpr int kDeviceState = 2;
+constexpr int kKeepAlive = 5;
+constexpr int kFeederUsable = 21;
+constexpr int kFeederUsable2 = 23;
+constexpr int kPaperInFeeder = 25;
+constexpr int kReleaseFeeder = 29;
+}  // namespace query
+
+}  // namespace tanzelot
