@@ -7,5 +7,9 @@ set(TANZ_FUZZ_SOURCES_string_table_parser
   scanner/tanzelot/engine/strings/string_table_parser.cpp
   scanner/tanzelot/engine/strings/text_escapes.cpp
   scanner/tanzelot/engine/strings/utf8_to_utf16.cpp)
+list(APPEND TANZ_FUZZ_TARGETS pixel_filters)
+set(TANZ_FUZZ_SOURCES_pixel_filters scanner/tanzelot/engine/filters/pixel/error_diffusion.cpp;scanner/tanzelot/engine/filters/pixel/filter_status.cpp;scanner/tanzelot/engine/filters/pixel/gray_of_pixel.cpp;scanner/tanzelot/engine/filters/pixel/hsl_filter.cpp;scanner/tanzelot/engine/filters/pixel/line_format.cpp;scanner/tanzelot/engine/filters/pixel/whitening_filter.cpp)
+list(APPEND TANZ_FUZZ_TARGETS resampler_setup)
+set(TANZ_FUZZ_SOURCES_resampler_setup scanner/tanzelot/engine/filters/resample/wq_zoom.cpp;scanner/tanzelot/engine/filters/resample/wq_zoom_bilinear.cpp;scanner/tanzelot/engine/filters/resample/zoom_buffer_plan.cpp;scanner/tanzelot/engine/filters/resample/zoom_line_kernels.cpp;scanner/tanzelot/engine/filters/resample/zoom_tables.cpp)
 list(APPEND TANZ_FUZZ_TARGETS capability_containers)
 set(TANZ_FUZZ_SOURCES_capability_containers "scanner/tanzelot/engine/twain/devuvez.cpp;scanner/tanzelot/engine/twain/dispatcher_lock.cpp;scanner/tanzelot/engine/twain/triplet_table.cpp;scanner/tanzelot/engine/twain/control_handlers.cpp;scanner/tanzelot/engine/twain/capability_record.cpp;scanner/tanzelot/engine/twain/capability_values.cpp;scanner/tanzelot/engine/twain/capability_handlers.cpp;scanner/tanzelot/engine/twain/device_capabilities.cpp;scanner/tanzelot/engine/twain/frame.cpp;scanner/tanzelot/engine/twain/scanner_access_lock.cpp;scanner/tanzelot/engine/status/status_codes.cpp;scanner/tanzelot/engine/params/scan_parameters.cpp;scanner/tanzelot/engine/scanner/base_scanner.cpp;common/twain/fix32.cpp")
