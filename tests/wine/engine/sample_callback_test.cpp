@@ -21,17 +21,16 @@ std::string ItemText(HWND dialog, int id) {
   return text;
 }
 
+BOOL CALLBACK RememberSampleDialog(HWND w, LPARAM found) {
+  char caption[32] = "";
+  GetWindowTextA(w, caption, sizeof(caption));
+  if (std::string(caption) == "Dialog") *reinterpret_cast<HWND*>(found) = w;
+  return TRUE;
+}
+
 HWND FindSampleDialog() {
   HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        char caption[32] = "";
-        GetWindowTextA(w, caption, sizeof(caption));
-        if (std::string(caption) == "Dialog") *reinterpret_cast<HWND*>(p) = w;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), RememberSampleDialog, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
