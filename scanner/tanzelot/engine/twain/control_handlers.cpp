@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "common/twain/fix32.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
+#include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 
 namespace tanzelot {
@@ -20,6 +22,107 @@ int HandleStatusGet(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, ui
   // The condition of the previous triplet; Reserved stays as the host left it.
   static_cast<twain::TW_STATUS*>(data)->ConditionCode = engine.lastConditionCode;
   return status::kOk;
+}
+
+/* DG_CONTROL/DAT_XFERGROUP/MSG_GET */
+int HandleXferGroupGet(DeVuvez&, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data, CallbackRecord&) {
+  const twain::TW_UINT32 group = twain::DG_IMAGE;
+  std::memcpy(data, &group, sizeof(group));
+  return status::kOk;
+}
+
+namespace {
+
+constexpr uint16_t TWFF_BMP = 2;
+constexpr int ICAP_UNITS = 0x0102;
+constexpr int ICAP_XRESOLUTION = 0x1118;
+
+int Refuse(CallbackRecord& record, uint16_t condition, int status) {
+  record.returnCode = twain::TWRC_FAILURE;
+  record.conditionCode = condition;
+  return status;
+}
+
+twain::TW_FRAME ToHostUnits(const TwainFrame& inches, int unit, double xres) {
+  return {twain::DoubleToFix32(InchesToUnits(inches.left, unit, xres)),
+          twain::DoubleToFix32(InchesToUnits(inches.top, unit, xres)),
+          twain::DoubleToFix32(InchesToUnits(inches.right, unit, xres)),
+          twain::DoubleToFix32(InchesToUnits(inches.bottom, unit, xres))};
+}
+
+}  // namespace
+
+/* DG_IMAGE/DAT_IMAGELAYOUT/MSG_GET, MSG_GETDEFAULT, MSG_SET, MSG_RESET */
+int HandleImageLayout(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t msg, void* data,
+                      CallbackRecord& record) {
+  int32_t unit = 0, xres = 0;
+  int s = GetCapabilityValue(engine, ICAP_UNITS, &unit);
+  if (s == status::kOk) s = GetCapabilityValue(engine, ICAP_XRESOLUTION, &xres);
+  // Units that cannot be read are a failure, not a partial success.
+  if (s != status::kOk) return Refuse(record, twain::TWCC_BADPROTOCOL, s);
+  if (msg == twain::MSG_RESET) {
+    engine.currentFrame = engine.defaultFrame;  // pData is not written
+    return status::kOk;
+  }
+
+  twain::TW_IMAGELAYOUT layout;
+  std::memcpy(&layout, data, sizeof(layout));
+  switch (msg) {
+    case twain::MSG_GET:
+    case twain::MSG_GETDEFAULT:
+      layout.Frame = ToHostUnits(msg == twain::MSG_GET ? engine.currentFrame : engine.defaultFrame, unit, xres);
+      break;
+    case twain::MSG_SET: {
+      TwainFrame inches;
+      const bool converted = UnitsToInches(twain::Fix32ToDouble(layout.Frame.Left), unit, xres, &inches.left) &&
+                             UnitsToInches(twain::Fix32ToDouble(layout.Frame.Top), unit, xres, &inches.top) &&
+                             UnitsToInches(twain::Fix32ToDouble(layout.Frame.Right), unit, xres, &inches.right) &&
+                             UnitsToInches(twain::Fix32ToDouble(layout.Frame.Bottom), unit, xres, &inches.bottom);
+      const FrameSetResult set = converted ? SetCurrentFrame(&engine.currentFrame, inches) : FrameSetResult::kRefused;
+      if (set == FrameSetResult::kRefused) return Refuse(record, twain::TWCC_BADVALUE, status::kBadArgument);
+      if (set == FrameSetResult::kClipped) {
+        record.returnCode = twain::TWRC_CHECKSTATUS;
+        layout.Frame = ToHostUnits(engine.currentFrame, unit, xres);
+      }
+      break;
+    }
+    default:
+      return Refuse(record, twain::TWCC_BADPROTOCOL, status::kBadArgument);
+  }
+  layout.DocumentNumber = 1;
+  layout.PageNumber = 1;
+  layout.FrameNumber = 1;
+  std::memcpy(data, &layout, sizeof(layout));
+  return status::kOk;
+}
+
+/* DG_CONTROL/DAT_SETUPFILEXFER/MSG_GET, MSG_GETDEFAULT, MSG_SET, MSG_RESET */
+int HandleSetupFileXfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t msg, void* data,
+                        CallbackRecord& record) {
+  auto* setup = static_cast<twain::TW_SETUPFILEXFER*>(data);
+  switch (msg) {
+    case twain::MSG_GET:
+      std::memcpy(setup, &engine.currentFileSetup, sizeof(*setup));
+      return status::kOk;
+    case twain::MSG_GETDEFAULT:
+      std::memcpy(setup, &engine.defaultFileSetup, sizeof(*setup));
+      return status::kOk;
+    case twain::MSG_SET: {
+      // The file is written as BMP, the only format offered; a name must end within its field.
+      twain::TW_SETUPFILEXFER wanted;
+      std::memcpy(&wanted, setup, sizeof(wanted));
+      if (std::memchr(wanted.FileName, 0, sizeof(wanted.FileName)) == nullptr || wanted.Format != TWFF_BMP) {
+        return Refuse(record, twain::TWCC_BADVALUE, status::kBadArgument);
+      }
+      engine.currentFileSetup = wanted;
+      return status::kOk;
+    }
+    case twain::MSG_RESET:
+      engine.currentFileSetup = engine.defaultFileSetup;
+      return status::kOk;
+    default:
+      return Refuse(record, twain::TWCC_BADPROTOCOL, status::kBadArgument);
+  }
 }
 
 /* DG_CONTROL/DAT_EVENT/MSG_PROCESSEVENT */

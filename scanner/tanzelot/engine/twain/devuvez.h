@@ -59,6 +59,8 @@ class DeVuvez {
   uint32_t lastTripletTick = 0;  // read by the keep-alive thread under the lock
   std::vector<DeVuvez_CapCont> capabilities;
   std::vector<DeVuvez_CapCont> deviceCapabilities;
+  twain::TW_SETUPFILEXFER defaultFileSetup{};
+  twain::TW_SETUPFILEXFER currentFileSetup{};
   TwainFrame defaultFrame{};
   TwainFrame currentFrame{};
   HostMemory* hostMemory;  // where capability containers live (not owned, never null)
