@@ -13,14 +13,8 @@
 #include "scanner/tanzelot/engine/filters/pixel/hsl_filter.h"
 #include "scanner/tanzelot/engine/filters/pixel/line_format.h"
 #include "scanner/tanzelot/engine/filters/pixel/whitening_filter.h"
+#include "fuzz/targets/fuzz_check.h"
 
-#define CHECK(condition)                                                           \
-  do {                                                                             \
-    if (!(condition)) {                                                            \
-      std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
-      std::abort();                                                                \
-    }                                                                              \
-  } while (false)
 
 namespace {
 

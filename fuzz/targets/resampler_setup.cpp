@@ -14,14 +14,8 @@
 #include "scanner/tanzelot/engine/filters/resample/wq_zoom_bilinear.h"
 #include "scanner/tanzelot/engine/filters/resample/zoom_buffer_plan.h"
 #include "tests/native/filters_resample/zoom_reference.h"
+#include "fuzz/targets/fuzz_check.h"
 
-#define CHECK(condition)                                                           \
-  do {                                                                             \
-    if (!(condition)) {                                                            \
-      std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
-      std::abort();                                                                \
-    }                                                                              \
-  } while (false)
 
 namespace {
 

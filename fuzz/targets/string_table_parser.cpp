@@ -12,14 +12,8 @@
 #include "scanner/tanzelot/engine/strings/dialog_ratio.h"
 #include "scanner/tanzelot/engine/strings/string_table_parser.h"
 #include "scanner/tanzelot/engine/strings/utf8_to_utf16.h"
+#include "fuzz/targets/fuzz_check.h"
 
-#define CHECK(condition)                                                        \
-  do {                                                                          \
-    if (!(condition)) {                                                         \
-      std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
-      std::abort();                                                             \
-    }                                                                           \
-  } while (false)
 
 namespace {
 
