@@ -132,4 +132,26 @@ TEST_F(EventGlue, FeederAndOnlineWithoutAScanner) {
   EXPECT_EQ(Current(0x100F), 1);  // online unless the device says it is not ready
 }
 
+TEST_F(EventGlue, DeviceLockIsOneSourcesAtATime) {
+  tanzelot::CTwainDSApp& app = tanzelot::TheApp();
+  tanzelot::CallbackRecord record{};
+  ASSERT_EQ(tanzelot::DsEventCallback(nullptr, tanzelot::event::kLockDevice, &record), 0);
+  EXPECT_NE(app.localDeviceMutex, nullptr);
+  EXPECT_NE(app.globalDeviceMutex, nullptr);
+  HANDLE held = app.localDeviceMutex;
+
+  // A second open while the lock is held, here or in any other process, is refused.
+  EXPECT_EQ(tanzelot::DsEventCallback(nullptr, tanzelot::event::kLockDevice, &record), 0x1003);
+  EXPECT_EQ(app.localDeviceMutex, held);
+  HANDLE probe = OpenMutexA(SYNCHRONIZE, FALSE, "Global\\Twain Global Mutex");
+  EXPECT_NE(probe, nullptr);
+  if (probe) CloseHandle(probe);
+
+  ASSERT_EQ(tanzelot::DsEventCallback(nullptr, tanzelot::event::kUnlockDevice, &record), 0);
+  EXPECT_EQ(app.localDeviceMutex, nullptr);
+  EXPECT_EQ(app.globalDeviceMutex, nullptr);
+  ASSERT_EQ(tanzelot::DsEventCallback(nullptr, tanzelot::event::kLockDevice, &record), 0);
+  tanzelot::DsEventCallback(nullptr, tanzelot::event::kUnlockDevice, &record);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/device_capabilities.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
+#include "scanner/tanzelot/engine/winshared/named_mutex.h"
 
 namespace tanzelot {
 namespace {
@@ -112,6 +113,29 @@ int OnError(CallbackRecord* record) {
   return status::kOk;
 }
 
+// The device lock: one mutex per session and one for all sessions of the machine.
+constexpr const char* kLocalDeviceMutex = "Twain Local Mutex";
+constexpr const char* kGlobalDeviceMutex = "Global\\Twain Global Mutex";
+
+// Event 40: another source (in this process or any other) holding the lock refuses the open.
+int OnLockDevice() {
+  CTwainDSApp& app = TheApp();
+  if (!tanz::CreateNamedMutex(kLocalDeviceMutex, &app.localDeviceMutex)) return status::kDeviceInUse;
+  if (!tanz::CreateNamedMutex(kGlobalDeviceMutex, &app.globalDeviceMutex)) {
+    tanz::ReleaseNamedMutex(&app.localDeviceMutex);
+    return status::kDeviceInUse;
+  }
+  return status::kOk;
+}
+
+// Event 41.
+int OnUnlockDevice() {
+  CTwainDSApp& app = TheApp();
+  tanz::ReleaseNamedMutex(&app.globalDeviceMutex);
+  tanz::ReleaseNamedMutex(&app.localDeviceMutex);
+  return status::kOk;
+}
+
 }  // namespace
 
 int DsEventCallback(void*, int code, CallbackRecord* record) {
@@ -120,6 +144,10 @@ int DsEventCallback(void*, int code, CallbackRecord* record) {
       return OnCapabilityAccess(record);
     case event::kMessage:
       return OnMessage(record);
+    case event::kLockDevice:
+      return OnLockDevice();
+    case event::kUnlockDevice:
+      return OnUnlockDevice();
     case event::kError:
       return OnError(record);
     default:
