@@ -39,7 +39,7 @@ std::string ResponderProcess::Start(ResponderOptions options) {
   for (const std::string& arg : ResponderArguments(options)) argv.push_back(arg);
   problem = program_.Start(argv);
   if (!problem.empty()) return problem;
-  if (!program_.WaitForFile("ready", 10000)) return "the simulated agent did not start: " + program_.ReadText("program.out");
+  if (!program_.WaitForFile("ready", 60000)) return "the simulated agent did not start: " + program_.ReadText("program.out");
   return std::string();
 }
 

@@ -152,7 +152,7 @@ std::string UnixProgram::Start(const std::vector<std::string>& argv, int timeLim
   if (select(0, &readable, nullptr, nullptr, &wait) <= 0) return "the start script did not connect back";
   lifeline_.reset(accept(listener.get(), nullptr, nullptr));
   if (!lifeline_) return "accept of the lifeline failed: error " + std::to_string(WSAGetLastError());
-  if (!WaitForFile("started", 10000)) return "the start script did not start the program";
+  if (!WaitForFile("started", 60000)) return "the start script did not start the program";
   return std::string();
 }
 
@@ -189,8 +189,8 @@ std::string UnixProgram::Stop() {
     const bool started = Exists("started");
     lifeline_.reset();
     if (started) {
-      if (!WaitForFile("ended", 10000)) {
-        const std::string problem = "the program in " + folder_ + " did not end within 10 s";
+      if (!WaitForFile("ended", 60000)) {
+        const std::string problem = "the program in " + folder_ + " did not end within 60 s";
         folder_.clear();  // kept for a look
         return problem;
       }

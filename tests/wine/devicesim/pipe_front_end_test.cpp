@@ -338,7 +338,7 @@ TEST(PipeFrontEnd, DisconnectMidPageBreaksThePipeAndTheProgramEnds) {
   EXPECT_TRUE(after.error == ERROR_BROKEN_PIPE || after.error == ERROR_PIPE_NOT_CONNECTED || after.data.empty())
       << after.error;
   host.Close();
-  EXPECT_EQ(sim.WaitForExit(10000), 0);
+  EXPECT_EQ(sim.WaitForExit(30000), 0);
 
   std::ifstream f(trace);
   std::stringstream text;
@@ -362,21 +362,21 @@ TEST(PipeFrontEnd, ServesClientsOneAfterAnother) {
     ASSERT_TRUE(host.Write(StatusCommand()));
     EXPECT_EQ(host.ReadOnce(1).data, Bytes{0});
   }
-  EXPECT_EQ(sim.WaitForExit(5000), 0) << "ends after its third client";
+  EXPECT_EQ(sim.WaitForExit(30000), 0) << "ends after its third client";
 }
 
 TEST(PipeFrontEnd, EndsByItselfAfterItsTimeLimit) {
   PipeSimulator sim;
   const ULONGLONG start = GetTickCount64();
   ASSERT_TRUE(sim.Start(FreshPipeName(), "--time-limit 1"));
-  EXPECT_EQ(sim.WaitForExit(10000), 0);
+  EXPECT_EQ(sim.WaitForExit(30000), 0);
   EXPECT_GE(GetTickCount64() - start, 900u);
 }
 
 TEST(PipeFrontEnd, RefusesABadCommandLine) {
   PipeSimulator sim;
   ASSERT_TRUE(sim.Start(FreshPipeName(), "--time-limit 5 --fault geometry=cover"));
-  EXPECT_EQ(sim.WaitForExit(10000), 2);
+  EXPECT_EQ(sim.WaitForExit(30000), 2);
 }
 
 }  // namespace

@@ -8,7 +8,14 @@
 
 namespace tanzelot {
 
-struct ScannerDeviceEntry;
+// One entry of a device list; lists are arrays of these, so a list's size in bytes is
+// always a multiple of 332.
+struct ScannerDeviceEntry {
+  int32_t type;            // scanner id of the entry (1 for the built-in ids)
+  char description[64];    // device description, or the scanner name
+  char path[264];          // device interface path for USB; empty otherwise
+};
+static_assert(sizeof(ScannerDeviceEntry) == 332, "device lists are counted in 332-byte entries");
 
 class WqScanner_BaseScanner {
  public:
@@ -43,10 +50,20 @@ constexpr int kPixelSizesOfRecord = 4;
 namespace query {
 constexpr int kDeviceState = 2;
 constexpr int kKeepAlive = 5;
+constexpr int kFixedOne20 = 20;     // always answers 1
 constexpr int kFeederUsable = 21;
+constexpr int kFixedZero22 = 22;    // always answers 0
 constexpr int kFeederUsable2 = 23;
 constexpr int kPaperInFeeder = 25;
+constexpr int kOlderDevice = 27;    // 1 for the older USB devices (242)
+constexpr int kCurrentDevice = 28;  // 1 for the device on USB or the network (240, 241)
 constexpr int kReleaseFeeder = 29;
 }  // namespace query
+
+// Answers of query 2.
+namespace device_state {
+constexpr int kNotReady = 4;
+constexpr int kOnline = 5;
+}  // namespace device_state
 
 }  // namespace tanzelot

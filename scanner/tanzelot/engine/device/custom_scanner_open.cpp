@@ -1,0 +1,69 @@
+// Opening the network connection: the stored address first, then a search for the
+// stored MAC address, then the device's greeting and acceptance.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "scanner/tanzelot/engine/device/wq_scanner_custom.h"
+#include "scanner/tanzelot/engine/status/status_codes.h"
+
+namespace tanzelot {
+namespace {
+
+constexpr size_t kAddressValueSize = 128;
+constexpr size_t kMacValueSize = 64;
+
+bool SameTextIgnoringCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+int WqScanner_Custom::OpenNetwork(bool* connected) {
+  *connected = false;
+  // One byte more than the value may hold, so the text always ends inside the buffer.
+  char address[kAddressValueSize + 1] = {};
+  const int read = site_->ReadNetworkValue("IPAddress", address, kAddressValueSize);
+  if (read != status::kOk) return read;
+  if (io_.Open(address, io_kind::kTcp) == 0) {
+    *connected = true;
+    return Handshake();
+  }
+
+  char mac[kMacValueSize + 1] = {};
+  if (site_->ReadNetworkValue("MACAddr", mac, kMacValueSize) != status::kOk || mac[0] == '\0') {
+    return status::kDeviceNoAnswer;
+  }
+  std::vector<FoundNetworkDevice> found;
+  const std::string filter = site_->ModelIndex() == 0 ? site_->ExpectedObjectId() : std::string();
+  if (site_->SearchNetwork(filter, &found) != 0 || found.empty()) return status::kDeviceNoAnswer;
+  for (const FoundNetworkDevice& device : found) {
+    if (!SameTextIgnoringCase(device.mac, mac)) continue;
+    site_->WriteNetworkAddress(device.ip.c_str());
+    if (io_.Open(device.ip.c_str(), io_kind::kTcp) != 0) return status::kDeviceNoAnswer;
+    *connected = true;
+    return Handshake();
+  }
+  return status::kDeviceNoAnswer;
+}
+
+int WqScanner_Custom::Handshake() {
+  uint8_t greeting[kConnectMessageSize] = {};
+  if (ReadBytes(greeting, kConnectMessageSize) != 0) return status::kNotReady;
+  if (std::equal(kGreetingBusy.begin(), kGreetingBusy.end(), greeting)) return status::kBusy;
+  if (!std::equal(kGreetingReady.begin(), kGreetingReady.end(), greeting)) return status::kNotReady;
+
+  const auto hello = HostHello(site_->ModelIndex());
+  if (WriteBytes(hello.data(), kHelloSize) != 0) return status::kNotReady;
+  uint8_t reply[kConnectMessageSize] = {};
+  if (ReadBytes(reply, kConnectMessageSize) != 0) return status::kNotReady;
+  if (!std::equal(kAcceptance.begin(), kAcceptance.end(), reply)) return status::kNotReady29;
+  return status::kOk;
+}
+
+}  // namespace tanzelot

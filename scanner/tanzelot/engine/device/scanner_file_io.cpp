@@ -1,0 +1,59 @@
+#include "scanner/tanzelot/engine/device/scanner_file_io.h"
+
+#include <chrono>
+#include <thread>
+
+namespace tanzelot {
+
+S_ScannerFileIO::~S_ScannerFileIO() {
+  if (transport_) transport_->Close();
+}
+
+void S_ScannerFileIO::PauseAfterSuccess() const {
+  if (delayMs_ != 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
+}
+
+int S_ScannerFileIO::Open(const char* address, int kind) {
+  Close();
+  kind_ = kind;
+  if (kind != io_kind::kUsb && kind != io_kind::kTcp) return 2;
+  if (!factory_) return 2;
+  transport_ = factory_(kind);
+  if (!transport_) return 1;
+  const int result = transport_->Open(address, kind);
+  if (result != 0) return result;
+  PauseAfterSuccess();
+  return 0;
+}
+
+int S_ScannerFileIO::Read(uint8_t* buffer, uint32_t size, uint32_t* count, bool async) {
+  if (count) *count = 0;
+  if (!transport_) return io_status::kNotOpen;
+  return transport_->Read(buffer, size, count, async);
+}
+
+int S_ScannerFileIO::Write(const uint8_t* buffer, uint32_t size, uint32_t* count, bool async) {
+  if (count) *count = 0;
+  if (!transport_) return io_status::kNotOpen;
+  const int result = transport_->Write(buffer, size, count, async);
+  if (result == 0) PauseAfterSuccess();
+  return result;
+}
+
+int S_ScannerFileIO::Close() {
+  int result = 0;
+  if (transport_) {
+    result = transport_->Close();
+    transport_.reset();
+  }
+  kind_ = io_kind::kClosed;
+  return result;
+}
+
+int S_ScannerFileIO::WaitPending() { return transport_ ? transport_->WaitPending() : 0; }
+
+int S_ScannerFileIO::PollPending() { return transport_ ? transport_->PollPending() : 0; }
+
+intptr_t S_ScannerFileIO::GetDeviceHandle() { return transport_ ? transport_->GetDeviceHandle() : 0; }
+
+}  // namespace tanzelot

@@ -1,0 +1,36 @@
+#pragma once
+// The scanner on the network: one TCP connection to port 4567. Reads and writes wait in
+// steps for the socket and give up after the overall limit; a failed or timed-out read
+// closes the connection, which the back end must then open again.
+#include <winsock2.h>
+
+#include "scanner/tanzelot/engine/device/scanner_file_io.h"
+
+namespace tanzelot {
+
+constexpr unsigned short kDevicePort = 4567;
+
+class S_ScannerFileIO_TCP : public S_ScannerFileIO {
+ public:
+  S_ScannerFileIO_TCP() = default;
+  ~S_ScannerFileIO_TCP() override;
+
+  int Open(const char* address, int kind) override;
+  int Read(uint8_t* buffer, uint32_t size, uint32_t* count, bool async) override;
+  int Write(const uint8_t* buffer, uint32_t size, uint32_t* count, bool async) override;
+  int Close() override;
+  int WaitPending() override { return 0; }
+  int PollPending() override { return 0; }
+  intptr_t GetDeviceHandle() override { return 0; }
+
+ private:
+  // Waits one step for the socket; > 0 ready, 0 not yet, < 0 failed.
+  int WaitForSocket(bool forWriting) const;
+  void CloseSocket();
+
+  SOCKET socket_ = INVALID_SOCKET;
+  int32_t opened_ = 0;
+  char address_[64] = {};
+};
+
+}  // namespace tanzelot

@@ -1,0 +1,75 @@
+#pragma once
+// The device back end's surroundings in a test: a site whose transports reach simulated
+// devices in-process. USB links pass each device write to the host as it would arrive
+// through the overlapped reads; network links add the connection exchange.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scanner/tanzelot/engine/device/device_site.h"
+#include "testbed/devicesim/device_simulator.h"
+#include "testbed/devicesim/network_client.h"
+
+namespace devtest {
+
+class SimSite;
+
+// A transport whose far end is a simulated device.
+class SimChannel : public tanzelot::S_ScannerFileIO {
+ public:
+  SimChannel(SimSite* site, int kind) : site_(site), kind_(kind) {}
+  ~SimChannel() override;
+
+  int Open(const char* address, int kind) override;
+  int Read(uint8_t* buffer, uint32_t size, uint32_t* count, bool async) override;
+  int Write(const uint8_t* buffer, uint32_t size, uint32_t* count, bool async) override;
+  int Close() override;
+  int WaitPending() override;
+  int PollPending() override { return pending_ ? -1 : 0; }
+
+ private:
+  // Up to `size` bytes the device has sent, in order.
+  uint32_t Take(uint8_t* buffer, uint32_t size);
+  void Violation(const std::string& text);
+
+  SimSite* site_;  // not owned
+  int kind_;
+  devicesim::DeviceSimulator* device_ = nullptr;
+  std::unique_ptr<devicesim::NetworkClient> client_;
+  std::vector<uint8_t> leftover_;
+  uint8_t* pending_ = nullptr;  // buffer of the read on its way
+  uint32_t pendingSize_ = 0;
+};
+
+class SimSite : public tanzelot::DeviceSite {
+ public:
+  int ModelIndex() override { return model; }
+  int ListStillImageDevices(std::vector<tanzelot::StillImageDevice>* list) override;
+  int ReadNetworkValue(const char* name, char* buffer, size_t size) override;
+  int WriteNetworkAddress(const char* address) override;
+  std::string ExpectedObjectId() override { return objectId; }
+  int SearchNetwork(const std::string& filter, std::vector<tanzelot::FoundNetworkDevice>* found) override;
+  std::unique_ptr<tanzelot::S_ScannerFileIO> CreateTransport(int kind) override;
+
+  int model = 0;
+  int listResult = 0;
+  std::vector<tanzelot::StillImageDevice> stillImage;
+  std::map<std::string, std::string> networkValues;  // missing: the store's failure
+  std::vector<std::string> writtenAddresses;
+  std::string objectId = "1.3.6.1.4.1.54321.2.7310";
+  int searchResult = 0;
+  std::vector<tanzelot::FoundNetworkDevice> found;
+  std::vector<std::string> searchFilters;
+  // Devices by the path or address a transport opens.
+  std::map<std::string, devicesim::DeviceSimulator*> devices;
+  std::vector<std::string> opened;      // every open asked for, in order
+  std::vector<std::string> violations;  // how the host misused a channel
+  int transportsMade = 0;
+  int channelsOpen = 0;
+};
+
+// The command names of a trace, space-separated ("status statusblock status").
+std::string Names(const std::vector<devicesim::TraceEntry>& trace);
+
+}  // namespace devtest

@@ -1,0 +1,319 @@
+// The network path under Wine: the TCP transport and the back end against simulated
+// devices on loopback addresses, started by device_tcp_wine.sh with these behaviours:
+//   127.0.41.1  a plain device           127.0.41.5  acceptance garbled
+//   127.0.41.2  greeting in two parts    127.0.41.6  link dropped in the second block
+//   127.0.41.3  greeting never sent      127.0.41.7  a plain device (held by another host)
+//   127.0.41.4  greeting "busy"          127.0.41.8  nothing listening
+// The test itself listens on 127.0.41.9 and starts a simulated SNMP agent on 127.0.41.10.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "scanner/tanzelot/engine/app/app_strings_win.h"
+#include "scanner/tanzelot/engine/device/tcp_transport_win.h"
+#include "scanner/tanzelot/engine/device/windows_device_site.h"
+#include "scanner/tanzelot/engine/device/wq_scanner_custom.h"
+#include "scanner/tanzelot/engine/snmp/snmp_discovery_seams.h"
+#include "testbed/snmp/responder_process_win.h"
+#include "tests/wine/device/device_wine_support.h"
+
+namespace {
+
+using tanzelot::S_ScannerFileIO_TCP;
+using tanzelot::ScanParameters;
+
+constexpr const char* kPlain = "127.0.41.1";
+constexpr const char* kSplitGreeting = "127.0.41.2";
+constexpr const char* kSilent = "127.0.41.3";
+constexpr const char* kBusy = "127.0.41.4";
+constexpr const char* kBadAcceptance = "127.0.41.5";
+constexpr const char* kDropsInAPage = "127.0.41.6";
+constexpr const char* kHeldByOther = "127.0.41.7";
+constexpr const char* kNobody = "127.0.41.8";
+constexpr const char* kOwnListener = "127.0.41.9";
+
+// A TCP socket of the test, closed at the end.
+struct Socket {
+  SOCKET s = INVALID_SOCKET;
+  ~Socket() {
+    if (s != INVALID_SOCKET) closesocket(s);
+  }
+};
+
+sockaddr_in DeviceAddress(const char* ip) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(tanzelot::kDevicePort);
+  a.sin_addr.s_addr = inet_addr(ip);
+  return a;
+}
+
+class Network : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    devwine::UseShortTimings();
+  }
+  static void TearDownTestSuite() { WSACleanup(); }
+};
+
+// The transport ------------------------------------------------------------------------------
+
+TEST_F(Network, ReplyInTwoSegmentsIsReadWhole) {
+  S_ScannerFileIO_TCP tcp;
+  ASSERT_EQ(tcp.Open(kSplitGreeting, 2), 0);
+  uint8_t greeting[4] = {0x5A, 0x5A, 0x5A, 0x5A};
+  uint32_t count = 0;
+  const DWORD took = devwine::Timed([&] { EXPECT_EQ(tcp.Read(greeting, 3, &count, false), 0); });
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(greeting[0], 0x04);
+  EXPECT_EQ(greeting[1], 0x00);
+  EXPECT_EQ(greeting[2], 0x00);
+  EXPECT_EQ(greeting[3], 0x5A);
+  EXPECT_GE(took, 150u);  // the second part came after the front end's pause
+  EXPECT_EQ(tcp.WaitPending(), 0);
+  EXPECT_EQ(tcp.PollPending(), 0);
+  EXPECT_EQ(tcp.GetDeviceHandle(), 0);
+  EXPECT_EQ(tcp.Close(), 0);
+}
+
+TEST_F(Network, SilenceTimesOutAndClosesTheConnection) {
+  S_ScannerFileIO_TCP tcp;
+  ASSERT_EQ(tcp.Open(kSilent, 2), 0);
+  uint8_t greeting[3];
+  uint32_t count = 99;
+  const DWORD took = devwine::Timed([&] { EXPECT_EQ(tcp.Read(greeting, 3, &count, false), 63); });
+  EXPECT_GE(took, 550u);
+  EXPECT_LT(took, 5000u);
+  EXPECT_EQ(count, 0u);
+  // The connection is gone: reads and writes fail at once.
+  EXPECT_EQ(tcp.Read(greeting, 3, &count, false), 63);
+  EXPECT_EQ(tcp.Write(greeting, 3, &count, false), 64);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST_F(Network, ClosedTransport) {
+  S_ScannerFileIO_TCP tcp;
+  uint8_t bytes[3] = {1, 2, 3};
+  uint32_t count = 99;
+  EXPECT_EQ(tcp.Write(bytes, 3, &count, false), 64);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(tcp.Read(bytes, 3, &count, false), 63);
+  EXPECT_EQ(tcp.Close(), 0);
+}
+
+TEST_F(Network, RefusedConnection) {
+  S_ScannerFileIO_TCP tcp;
+  EXPECT_EQ(tcp.Open(kNobody, 2), 61);
+  uint8_t byte = 0;
+  uint32_t count = 0;
+  EXPECT_EQ(tcp.Write(&byte, 1, &count, false), 64);
+}
+
+// Only a plain dotted address is connected to: nothing reaches a listener for the others.
+TEST_F(Network, AddressTextsThatAreNotAnAddress) {
+  Socket listener;
+  listener.s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  ASSERT_NE(listener.s, INVALID_SOCKET);
+  const sockaddr_in own = DeviceAddress(kOwnListener);
+  ASSERT_EQ(bind(listener.s, reinterpret_cast<const sockaddr*>(&own), sizeof(own)), 0);
+  ASSERT_EQ(listen(listener.s, 4), 0);
+  const auto connections = [&] {
+    int accepted = 0;
+    for (;;) {
+      fd_set set;
+      FD_ZERO(&set);
+      FD_SET(listener.s, &set);
+      timeval wait{0, 200000};
+      if (select(0, &set, nullptr, nullptr, &wait) <= 0) return accepted;
+      Socket client;
+      client.s = accept(listener.s, nullptr, nullptr);
+      ++accepted;
+    }
+  };
+  for (const char* text : {"127.0.41.9 ", " 127.0.41.9", "127.0.41.9:4567", "0x7f.0.41.9", "127.0.10505", "127.41.9",
+                           "2130716937", ""}) {
+    SCOPED_TRACE(text);
+    S_ScannerFileIO_TCP tcp;
+    EXPECT_EQ(tcp.Open(text, 2), 61);
+  }
+  EXPECT_EQ(connections(), 0);
+  S_ScannerFileIO_TCP tcp;
+  EXPECT_EQ(tcp.Open(kOwnListener, 2), 0);
+  EXPECT_EQ(connections(), 1);
+}
+
+// The back end over the network ---------------------------------------------------------------
+
+// The network set-up values of model 0 in the prefix, put back at the end.
+class NetworkKey {
+ public:
+  NetworkKey() : path_(tanzelot::GetAppCString(tanzelot::appstr::kNetworkSetupKey)) {
+    RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    for (const char* name : {"IPAddress", "MACAddr"}) Delete(name);
+  }
+  ~NetworkKey() {
+    for (const char* name : {"IPAddress", "MACAddr"}) Delete(name);
+    if (key_) RegCloseKey(key_);
+  }
+  bool ok() const { return key_ != nullptr && !path_.empty(); }
+  // Stored with the given number of bytes: with or without the terminator.
+  void Set(const char* name, const std::string& text, bool terminated = true) {
+    RegSetValueExA(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + (terminated ? 1 : 0)));
+  }
+  std::string Get(const char* name) const {
+    char value[256] = {};
+    DWORD size = sizeof(value) - 1;
+    if (RegQueryValueExA(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) {
+      return "<missing>";
+    }
+    return value;
+  }
+  void Delete(const char* name) {
+    if (key_) RegDeleteValueA(key_, name);
+  }
+
+ private:
+  std::string path_;
+  HKEY key_ = nullptr;
+};
+
+class NetworkScanner : public Network {
+ protected:
+  int Open() {
+    tanzelot::ScannerDeviceEntry entry{};
+    entry.type = 241;
+    return scanner.OpenScanner(&entry);
+  }
+  int ReadPage(const ScanParameters& p) {
+    const devicesim::Window window = devwine::GlassWindow(p, 241);
+    std::vector<uint8_t> line(static_cast<size_t>(tanzelot::LineBytes(p.scanWidth, tanzelot::BitsPerPixelOf(p.scanFormat))));
+    for (int y = 0; y < p.scanHeight; ++y) {
+      if (int result = scanner.ReadLine(line.data())) return result;
+      if (line != devicesim::DeviceSimulator::ExpectedHostLine(window, 0, y, p.scanWidth)) {
+        ADD_FAILURE() << "line " << y;
+        return -1;
+      }
+      if (y % 9 == 0) {
+        EXPECT_EQ(scanner.Query(5, 0, nullptr, 0), 0);
+      }
+    }
+    return 0;
+  }
+
+  NetworkKey key;
+  tanzelot::WqScanner_Custom scanner{&tanzelot::TheDeviceSite()};
+};
+
+TEST_F(NetworkScanner, PagesOverTheNetwork) {
+  ASSERT_TRUE(key.ok());
+  key.Set("IPAddress", kPlain);
+  ASSERT_EQ(Open(), 0);
+  ASSERT_EQ(scanner.BeginSession(nullptr), 0);
+  for (uint32_t format : {24u, 8u, 1u}) {
+    SCOPED_TRACE(format);
+    ScanParameters p = devwine::PageParams(format, 300, 60.0, 40.0);
+    ASSERT_EQ(scanner.StartPage(&p), 0);
+    EXPECT_EQ(ReadPage(p), 0);
+    EXPECT_EQ(scanner.EndPage(0), 0);
+  }
+  EXPECT_EQ(scanner.EndSession(), 0);
+  EXPECT_EQ(scanner.CloseScanner(), 0);
+  // The device is free again for the next host.
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(scanner.CloseScanner(), 0);
+}
+
+TEST_F(NetworkScanner, ExchangeFailures) {
+  ASSERT_TRUE(key.ok());
+  struct Case {
+    const char* address;
+    int result;
+  } const kCases[] = {{kSilent, 14}, {kBusy, 16}, {kBadAcceptance, 29}, {kSplitGreeting, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.address);
+    key.Set("IPAddress", c.address);
+    EXPECT_EQ(Open(), c.result);
+    EXPECT_EQ(key.Get("IPAddress"), c.address);
+    EXPECT_EQ(scanner.CloseScanner(), 0);
+  }
+}
+
+TEST_F(NetworkScanner, AnotherHostHoldsTheDevice) {
+  ASSERT_TRUE(key.ok());
+  Socket other;
+  other.s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  const sockaddr_in device = DeviceAddress(kHeldByOther);
+  ASSERT_EQ(connect(other.s, reinterpret_cast<const sockaddr*>(&device), sizeof(device)), 0);
+  char greeting[3] = {};
+  ASSERT_EQ(recv(other.s, greeting, 3, 0), 3);
+  EXPECT_EQ(greeting[2], 0);
+  key.Set("IPAddress", kHeldByOther);
+  EXPECT_EQ(Open(), 16);
+}
+
+TEST_F(NetworkScanner, LinkDroppedInAPage) {
+  ASSERT_TRUE(key.ok());
+  key.Set("IPAddress", kDropsInAPage);
+  ASSERT_EQ(Open(), 0);
+  ScanParameters p = devwine::PageParams(24, 300, 70.0, 50.0);
+  ASSERT_EQ(scanner.StartPage(&p), 0);
+  EXPECT_EQ(ReadPage(p), 20);
+  EXPECT_EQ(scanner.EndPage(20), 20);
+}
+
+TEST_F(NetworkScanner, StoredAddressWithoutTerminator) {
+  ASSERT_TRUE(key.ok());
+  key.Set("IPAddress", kPlain, false);
+  EXPECT_EQ(Open(), 0);
+  EXPECT_EQ(scanner.CloseScanner(), 0);
+}
+
+TEST_F(NetworkScanner, NoAddressStored) {
+  ASSERT_TRUE(key.ok());
+  EXPECT_EQ(Open(), 1);
+}
+
+TEST_F(NetworkScanner, UnreachableWithoutMacAddress) {
+  ASSERT_TRUE(key.ok());
+  key.Set("IPAddress", kNobody);
+  EXPECT_EQ(Open(), 7);
+  EXPECT_EQ(key.Get("IPAddress"), kNobody);
+}
+
+// The stored address is no address: the device is found again by its MAC address through
+// the SNMP search, and its address is written back.
+TEST_F(NetworkScanner, FoundAgainByMacAddress) {
+  ASSERT_TRUE(key.ok());
+  // The agent answers from the address where the device listens.
+  snmp_testbed::ResponderOptions agent;
+  agent.listenAddress = {127, 0, 41, 10};
+  agent.port = 41161;
+  agent.replyAddress = {127, 0, 41, 1};
+  agent.script.device.sysDescr = "NORVEL TASCOMI tessaline 7310MF";
+  agent.script.device.sysObjectId = "1.3.6.1.4.1.54321.2.7310";
+  agent.script.device.physAddress = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F};
+  agent.script.replies = {snmp_testbed::ReplyKind::kResponse};
+  snmp_testbed::ResponderProcess responder;
+  ASSERT_EQ(responder.Start(agent), "");
+  tanzelot::SetSnmpDiscoveryDestination({agent.listenAddress, agent.port});
+
+  key.Set("IPAddress", "127.0.41.1junk");
+  key.Set("MACAddr", "00:1b:2c:3d:4e:5f");
+  EXPECT_EQ(Open(), 0);
+  EXPECT_EQ(key.Get("IPAddress"), kPlain);
+  EXPECT_EQ(scanner.CloseScanner(), 0);
+  EXPECT_EQ(responder.ReceivedDatagrams().size(), 1u);
+
+  // Another MAC address: nothing matches, the stored address stays.
+  key.Set("IPAddress", kNobody);
+  key.Set("MACAddr", "00:1B:2C:3D:4E:50");
+  EXPECT_EQ(Open(), 7);
+  EXPECT_EQ(key.Get("IPAddress"), kNobody);
+  tanzelot::ResetSnmpDiscoveryDestination();
+}
+
+}  // namespace
