@@ -1,0 +1,25 @@
+#pragma once
+// The adjustments every benchmark applies, so all of them do comparable work: a tone
+// curve, brightness and contrast (one table per channel) and the medium sharpness.
+#include "scanner/tanzelot/engine/params/scan_parameters.h"
+
+namespace tanzelot::bench {
+
+constexpr int32_t kSharpnessLevel = 2;  // 3x3 cross kernel, divisor 4
+
+inline ScanParameters BenchAdjustments() {
+  ScanParameters params;
+  SetDefaultScanParameters(&params);
+  params.scanFormat = format::kColour;
+  params.outBits = 24;
+  params.brightness[0] = 10;
+  params.contrast[0] = 15;
+  params.toneCurveMode = 2;
+  params.toneCurveValue[0] = 40;
+  params.sharpness = kSharpnessLevel;
+  params.descreen = 0;
+  params.lowDensity = 0;
+  return params;
+}
+
+}  // namespace tanzelot::bench

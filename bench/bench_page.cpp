@@ -1,0 +1,47 @@
+#include "bench/bench_page.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace tanzelot::bench {
+
+Page BlankPage(int32_t width, int32_t lines) {
+  Page page;
+  page.width = width;
+  page.lines = lines;
+  page.pixels.assign(page.Bytes(), 0);
+  return page;
+}
+
+Page TestPage(int32_t width, int32_t lines) {
+  Page page = BlankPage(width, lines);
+  uint32_t noise = 0x9E3779B9u;
+  for (int32_t y = 0; y < lines; ++y) {
+    uint8_t* line = page.Line(y);
+    for (int32_t x = 0; x < width; ++x) {
+      noise ^= noise << 13;
+      noise ^= noise >> 17;
+      noise ^= noise << 5;
+      const int32_t texture = ((x / 3 + y / 5) % 7) * 4 + static_cast<int32_t>(noise & 15);
+      const int32_t values[3] = {x * 255 / width, y * 255 / lines, (x + y) * 127 / (width + lines) + 64};
+      for (int c = 0; c < 3; ++c) {
+        const int32_t v = values[c] + texture - 16;
+        line[3 * x + c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+      }
+    }
+  }
+  return page;
+}
+
+int32_t ScaledLength(int32_t length, double scale) {
+  return static_cast<int32_t>(std::lround(length * scale));
+}
+
+double MeanAbsoluteDifference(const Page& a, const Page& b) {
+  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return -1.0;
+  uint64_t sum = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) sum += static_cast<uint64_t>(std::abs(a.pixels[i] - b.pixels[i]));
+  return static_cast<double>(sum) / static_cast<double>(a.pixels.size());
+}
+
+}  // namespace tanzelot::bench

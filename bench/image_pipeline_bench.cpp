@@ -1,0 +1,153 @@
+// Throughput of the image pipeline on an A4 page at 600 dpi, single-threaded, in
+// memory, with every buffer allocated before the timed runs. Prints input megapixels
+// per second, the ratios against libvips and against the table floors, and whether
+// each goal is met. Nothing here passes or fails on time; only a refused call or a
+// libvips error ends the program with a non-zero status.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "bench/bench_adjustments.h"
+#include "bench/bench_page.h"
+#include "bench/bench_timing.h"
+#include "bench/full_chain_run.h"
+#include "bench/lut_floor_runs.h"
+#include "bench/our_resample_lut_sharpen.h"
+#include "bench/vips_resample_lut_sharpen.h"
+#include "scanner/tanzelot/engine/stages/stage_lut_tables.h"
+
+namespace tanzelot::bench {
+namespace {
+
+constexpr int32_t kA4Width = 4960;  // 210 x 297 mm at 600 dpi
+constexpr int32_t kA4Lines = 7016;
+constexpr int32_t kSmallWidth = 620;  // the same page at 75 dpi, for a quick run
+constexpr int32_t kSmallLines = 877;
+constexpr double kScales[] = {0.5, 0.375};
+constexpr double kGoalAgainstVips = 1.0;
+constexpr double kGoalAgainstLutFloor = 0.5;
+
+struct Options {
+  bool small = false;
+  int repetitions = 3;
+};
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--small") == 0) {
+      options->small = true;
+      options->repetitions = 1;
+    } else if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
+      options->repetitions = std::atoi(argv[++i]);
+      if (options->repetitions < 1) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+double Rate(double megapixels, double seconds) { return seconds > 0.0 ? megapixels / seconds : 0.0; }
+
+const char* GoalWord(double ratio, double goal) { return ratio >= goal ? "met" : "NOT met"; }
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "image_pipeline_bench: %s\n", what.c_str());
+  return 1;
+}
+
+int RunAll(const Options& options) {
+  const Page source = TestPage(options.small ? kSmallWidth : kA4Width, options.small ? kSmallLines : kA4Lines);
+  const double inputMp = source.Megapixels();
+  const ScanParameters adjustments = BenchAdjustments();
+  std::printf("page %d x %d, 24 bit (%.1f MP); best of %d; one thread (%u hardware threads); libvips %s\n",
+              source.width, source.lines, inputMp, options.repetitions, std::thread::hardware_concurrency(),
+              VipsVersion().c_str());
+  std::printf("rates are input megapixels per second\n\n");
+
+  // (1) resampler + tables + 3x3 sharpness, ours and libvips'.
+  std::printf("(1) reduce + tone tables + 3x3 sharpen     ours MP/s  libvips MP/s  ours/libvips  goal >= %.2f\n",
+              kGoalAgainstVips);
+  OurResampleLutSharpen ours(adjustments);
+  VipsResampleLutSharpen vips;
+  std::string error;
+  if (!vips.Prepare(adjustments, &error)) return Fail("libvips set-up: " + error);
+  for (double scale : kScales) {
+    Page ourOut = BlankPage(ScaledLength(source.width, scale), ScaledLength(source.lines, scale));
+    Page vipsOut = ourOut;
+    // Alternating runs, so a busy machine weighs on both alike.
+    double ourSeconds = -1.0;
+    double vipsSeconds = -1.0;
+    for (int run = 0; run < options.repetitions; ++run) {
+      const double ourRun = BestSeconds(1, [&] { return ours.Run(source, &ourOut); });
+      if (ourRun < 0) return Fail("our pipeline refused, status " + std::to_string(ours.LastStatus()));
+      const double vipsRun = BestSeconds(1, [&] { return vips.Run(source, scale, &vipsOut, &error); });
+      if (vipsRun < 0) return Fail("libvips: " + error);
+      ourSeconds = ourSeconds < 0 ? ourRun : std::min(ourSeconds, ourRun);
+      vipsSeconds = vipsSeconds < 0 ? vipsRun : std::min(vipsSeconds, vipsRun);
+    }
+    const double ratio = vipsSeconds / ourSeconds;
+    std::printf("    to %5.1f %% (%d x %d)              %10.1f  %12.1f  %12.2f  %s\n", scale * 100, ourOut.width,
+                ourOut.lines, Rate(inputMp, ourSeconds), Rate(inputMp, vipsSeconds), ratio,
+                GoalWord(ratio, kGoalAgainstVips));
+    std::printf("        (mean |ours - libvips| per byte: %.2f; the kernels differ, the work is alike)\n",
+                MeanAbsoluteDifference(ourOut, vipsOut));
+  }
+
+  // (2) the table stage against its floors, on the whole page.
+  Page work = source;
+  StageLutTables tables;
+  if (BuildStageLutTables(adjustments, &tables) != 0) return Fail("the tone tables were refused");
+  const double copySeconds = BestSeconds(options.repetitions, [&] { return CopyPage(source, &work); });
+  const double plainSeconds =
+      BestSeconds(options.repetitions, [&] { return PlainLutPass(tables.g.get(), &work); });
+  LutStageRun lutStage(adjustments);
+  const double stageSeconds = BestSeconds(options.repetitions, [&] { return lutStage.Run(&work); });
+  if (copySeconds < 0 || plainSeconds < 0 || stageSeconds < 0) return Fail("a table run refused");
+  const double lutRatio = plainSeconds / stageSeconds;
+  std::printf("\n(2) tone tables on the whole page                MP/s\n");
+  std::printf("    memcpy of the page                     %10.1f\n", Rate(inputMp, copySeconds));
+  std::printf("    plain 256-entry table (floor)          %10.1f\n", Rate(inputMp, plainSeconds));
+  std::printf("    LUT stage (build + three tables)       %10.1f\n", Rate(inputMp, stageSeconds));
+  std::printf("    LUT stage / plain table  %.2f  goal >= %.2f  %s\n", lutRatio, kGoalAgainstLutFloor,
+              GoalWord(lutRatio, kGoalAgainstLutFloor));
+
+  // (3) the whole stage with whitening and hue/saturation/lightness.
+  ScanParameters chain = adjustments;
+  chain.lowDensity = 30;
+  chain.hue = 20;
+  chain.saturation = 15;
+  chain.lightness = -10;
+  FullChainRun fullChain(&source, chain);
+  std::printf("\n(3) full chain (WqScan_Type1: reduce, whitening, tables, HSL, sharpen)   MP/s\n");
+  for (double scale : kScales) {
+    Page out = BlankPage(ScaledLength(source.width, scale), ScaledLength(source.lines, scale));
+    const double seconds = BestSeconds(options.repetitions, [&] { return fullChain.Run(&out); });
+    if (seconds < 0) return Fail("the full chain refused, status " + std::to_string(fullChain.LastStatus()));
+    if (!fullChain.WhiteningWasOn() || !fullChain.HslWasOn()) return Fail("the full chain left a filter off");
+    std::printf("    to %5.1f %% (%d x %d)                                          %10.1f\n", scale * 100,
+                out.width, out.lines, Rate(inputMp, seconds));
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace tanzelot::bench
+
+int main(int argc, char** argv) {
+  tanzelot::bench::Options options;
+  if (!tanzelot::bench::ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: %s [--small] [--reps N]\n", argv[0]);
+    return 2;
+  }
+  std::string error;
+  if (!tanzelot::bench::StartVipsSingleThreaded(argv[0], &error)) {
+    return tanzelot::bench::Fail("libvips did not start: " + error);
+  }
+  const int status = tanzelot::bench::RunAll(options);
+  tanzelot::bench::StopVips();
+  return status;
+}
