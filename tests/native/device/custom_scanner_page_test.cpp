@@ -2,6 +2,7 @@
 // from the feeder, and the way each device condition and broken answer ends a page.
 #include <atomic>
 #include <functional>
+#include <chrono>
 #include <thread>
 
 #include "tests/native/device/scanner_rig.h"
@@ -128,6 +129,8 @@ TEST(DevicePageTraffic, QueriesFromAnotherThreadWaitForTheirTurn) {
       ++asked;
     }
   });
+  // Let the other thread get going before the page, so its queries meet the page's reads.
+  for (int i = 0; i < 10000 && asked.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const int result = rig.ReadPage(p, pageNumber);
   done = true;
   other.join();
