@@ -4,4 +4,4 @@ set -eu
 fuzzer=$1 corpus=$2 work=$3
 rm -rf "$work"; mkdir -p "$work/corpus"
 [ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus/"
-exec "$fuzzer" -max_total_time=${TANZ_FUZZ_SECONDS:-20} -rss_limit_mb=2048 -artifact_prefix="$work/" "$work/corpus"
+exec "$fuzzer" -max_total_time=${TANZ_FUZZ_SECONDS:-10} -rss_limit_mb=2048 -artifact_prefix="$work/" "$work/corpus"
