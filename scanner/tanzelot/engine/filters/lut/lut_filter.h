@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "scanner/tanzelot/engine/filters/lut/fourcc.h"
+#include "scanner/tanzelot/engine/filters/pixel/filter_status.h"
 
 namespace tanzelot {
 
 // Results of the filter operations. MapFilterStatus turns them into status codes;
 // note that 2 and 3 do not mean what status 2 and 3 mean.
-namespace lut_status {
-constexpr int32_t kOk = 0;
-constexpr int32_t kNoMemory = 1;
-constexpr int32_t kBadArgument = 2;  // null object, unknown key, wrong value size or type
-constexpr int32_t kOutOfRange = 3;   // a property value the filter refuses
-}  // namespace lut_status
+// The filters' common results (0 ok, 1 no memory, 2 bad argument, 3 out of range).
+namespace lut_status = filter_status;
 
 constexpr int kLutEntries = 256;
 
