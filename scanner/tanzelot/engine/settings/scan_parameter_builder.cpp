@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
+#include "scanner/tanzelot/engine/settings/curve_text.h"
 #include "scanner/tanzelot/engine/settings/settings_routines.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
@@ -90,18 +91,11 @@ int32_t OrientationOf(int32_t rotation, bool mirror) {
 void ReadCurvePoints(const std::string& text, int count, int32_t points[kMaxCurvePoints][2]) {
   size_t pos = 0;
   for (int i = 0; i < count * 2; ++i) {
-    int32_t value = 0;
+    int value = 0;
     if (pos <= text.size()) {
       size_t end = text.find(',', pos);
       if (end == std::string::npos) end = text.size();
-      const std::string field = text.substr(pos, end - pos);
-      long v = 0;
-      bool negative = false;
-      size_t k = 0;
-      while (k < field.size() && (field[k] == ' ' || field[k] == '\t')) ++k;
-      if (k < field.size() && (field[k] == '-' || field[k] == '+')) negative = field[k++] == '-';
-      while (k < field.size() && field[k] >= '0' && field[k] <= '9' && v < 100000) v = v * 10 + (field[k++] - '0');
-      value = static_cast<int32_t>(negative ? -v : v);
+      ReadCurveNumber(text.substr(0, end), &pos, &value);
       pos = end + 1;
     }
     points[i / 2][i % 2] = value;

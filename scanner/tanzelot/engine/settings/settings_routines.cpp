@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "scanner/tanzelot/engine/params/scan_parameters.h"
+#include "scanner/tanzelot/engine/settings/curve_text.h"
 #include "scanner/tanzelot/engine/settings/setting_definitions.h"
 
 namespace tanzelot {
@@ -39,24 +40,6 @@ bool ValueAllowed(const SettingDefinition& row, int32_t value) {
     if (row.values[i] == value) return true;
   }
   return false;
-}
-
-// One decimal number as the C library's integer reader takes it (blanks, sign, digits).
-bool ReadNumber(const std::string& text, size_t* pos, int* out) {
-  size_t i = *pos;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const size_t digits = i;
-  long value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (value < 100000) value = value * 10 + (text[i] - '0');
-    ++i;
-  }
-  if (i == digits) return false;
-  *out = static_cast<int>(negative ? -value : value);
-  *pos = i;
-  return true;
 }
 
 int ValidateRow(SettingsBackend& store, const SettingDefinition& row) {
@@ -116,7 +99,7 @@ bool ToneCurveTextValid(int count, const std::string& text) {
       ++pos;
     }
     int value = 0;
-    if (!ReadNumber(text, &pos, &value) || value < 0 || value > 255) return false;
+    if (!ReadCurveNumber(text, &pos, &value) || value < 0 || value > 255) return false;
     if (i % 2 == 0) {
       if (value < previousX) return false;
       previousX = value;
