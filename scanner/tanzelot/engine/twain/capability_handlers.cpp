@@ -391,8 +391,7 @@ int HandleFramesCapability(DeVuvez& engine, TW_IDENTITY*, uint32_t, uint16_t, ui
                            CallbackRecord& record) {
   TW_CAPABILITY* tc = Capability(data);
   int32_t unit = 0, xres = 0;
-  int s = GetCapabilityValue(engine, ICAP_UNITS, &unit);
-  if (s == status::kOk) s = GetCapabilityValue(engine, ICAP_XRESOLUTION, &xres);
+  const int s = ReadFrameUnits(engine, &unit, &xres);
   if (s != status::kOk) return Fail(record, s == status::kNoMemory ? TWCC_LOWMEMORY : TWCC_BADPROTOCOL, s);
 
   if (msg == MSG_SET) {
@@ -405,10 +404,7 @@ int HandleFramesCapability(DeVuvez& engine, TW_IDENTITY*, uint32_t, uint16_t, ui
     TW_FRAME f;
     std::memcpy(&f, value.bytes.data(), sizeof(f));
     TwainFrame inches;
-    const bool converted = UnitsToInches(Fix32ToDouble(f.Left), unit, xres, &inches.left) &&
-                           UnitsToInches(Fix32ToDouble(f.Top), unit, xres, &inches.top) &&
-                           UnitsToInches(Fix32ToDouble(f.Right), unit, xres, &inches.right) &&
-                           UnitsToInches(Fix32ToDouble(f.Bottom), unit, xres, &inches.bottom);
+    const bool converted = FrameFromHostUnits(f, unit, xres, &inches);
     const FrameSetResult set = converted ? SetCurrentFrame(&engine.currentFrame, inches) : FrameSetResult::kRefused;
     if (set == FrameSetResult::kRefused) return Fail(record, TWCC_BADVALUE, status::kBadArgument);
     if (set == FrameSetResult::kClipped) record.returnCode = TWRC_CHECKSTATUS;
@@ -417,14 +413,16 @@ int HandleFramesCapability(DeVuvez& engine, TW_IDENTITY*, uint32_t, uint16_t, ui
 
   if (msg == MSG_RESET) engine.currentFrame = engine.defaultFrame;
   const TwainFrame& frame = msg == MSG_GETDEFAULT ? engine.defaultFrame : engine.currentFrame;
-  TW_FRAME f;
-  f.Left = DoubleToFix32(InchesToUnits(frame.left, unit, xres));
-  f.Top = DoubleToFix32(InchesToUnits(frame.top, unit, xres));
-  f.Right = DoubleToFix32(InchesToUnits(frame.right, unit, xres));
-  f.Bottom = DoubleToFix32(InchesToUnits(frame.bottom, unit, xres));
+  const TW_FRAME f = FrameToHostUnits(frame, unit, xres);
   uint8_t bytes[sizeof(TW_FRAME)];
   std::memcpy(bytes, &f, sizeof(f));
   return ReplyOneValue(engine, tc, TWTY_FRAME, bytes, record);
+}
+
+int ReadFrameUnits(DeVuvez& engine, int32_t* unit, int32_t* xResolution) {
+  int s = GetCapabilityValue(engine, ICAP_UNITS, unit);
+  if (s == status::kOk) s = GetCapabilityValue(engine, ICAP_XRESOLUTION, xResolution);
+  return s;
 }
 
 int GetCapabilityValue(DeVuvez& engine, int capability, int32_t* value, void* bytes, size_t bytesSize) {

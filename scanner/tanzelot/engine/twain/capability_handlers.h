@@ -31,4 +31,7 @@ int SetCapabilityCurrent(DeVuvez& engine, int capability, const uint8_t* value, 
 int GetCapabilityValue(DeVuvez& engine, int capability, int32_t* value, void* bytes = nullptr,
                        size_t bytesSize = 0);
 
+// The current ICAP_UNITS and ICAP_XRESOLUTION, which frames are given in. A status.
+int ReadFrameUnits(DeVuvez& engine, int32_t* unit, int32_t* xResolution);
+
 }  // namespace tanzelot

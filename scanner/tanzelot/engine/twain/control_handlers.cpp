@@ -34,20 +34,11 @@ int HandleXferGroupGet(DeVuvez&, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16
 namespace {
 
 constexpr uint16_t TWFF_BMP = 2;
-constexpr int ICAP_UNITS = 0x0102;
-constexpr int ICAP_XRESOLUTION = 0x1118;
 
 int Refuse(CallbackRecord& record, uint16_t condition, int status) {
   record.returnCode = twain::TWRC_FAILURE;
   record.conditionCode = condition;
   return status;
-}
-
-twain::TW_FRAME ToHostUnits(const TwainFrame& inches, int unit, double xres) {
-  return {twain::DoubleToFix32(InchesToUnits(inches.left, unit, xres)),
-          twain::DoubleToFix32(InchesToUnits(inches.top, unit, xres)),
-          twain::DoubleToFix32(InchesToUnits(inches.right, unit, xres)),
-          twain::DoubleToFix32(InchesToUnits(inches.bottom, unit, xres))};
 }
 
 }  // namespace
@@ -56,8 +47,7 @@ twain::TW_FRAME ToHostUnits(const TwainFrame& inches, int unit, double xres) {
 int HandleImageLayout(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t msg, void* data,
                       CallbackRecord& record) {
   int32_t unit = 0, xres = 0;
-  int s = GetCapabilityValue(engine, ICAP_UNITS, &unit);
-  if (s == status::kOk) s = GetCapabilityValue(engine, ICAP_XRESOLUTION, &xres);
+  const int s = ReadFrameUnits(engine, &unit, &xres);
   // Units that cannot be read are a failure, not a partial success.
   if (s != status::kOk) return Refuse(record, twain::TWCC_BADPROTOCOL, s);
   if (msg == twain::MSG_RESET) {
@@ -70,19 +60,16 @@ int HandleImageLayout(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, 
   switch (msg) {
     case twain::MSG_GET:
     case twain::MSG_GETDEFAULT:
-      layout.Frame = ToHostUnits(msg == twain::MSG_GET ? engine.currentFrame : engine.defaultFrame, unit, xres);
+      layout.Frame = FrameToHostUnits(msg == twain::MSG_GET ? engine.currentFrame : engine.defaultFrame, unit, xres);
       break;
     case twain::MSG_SET: {
       TwainFrame inches;
-      const bool converted = UnitsToInches(twain::Fix32ToDouble(layout.Frame.Left), unit, xres, &inches.left) &&
-                             UnitsToInches(twain::Fix32ToDouble(layout.Frame.Top), unit, xres, &inches.top) &&
-                             UnitsToInches(twain::Fix32ToDouble(layout.Frame.Right), unit, xres, &inches.right) &&
-                             UnitsToInches(twain::Fix32ToDouble(layout.Frame.Bottom), unit, xres, &inches.bottom);
+      const bool converted = FrameFromHostUnits(layout.Frame, unit, xres, &inches);
       const FrameSetResult set = converted ? SetCurrentFrame(&engine.currentFrame, inches) : FrameSetResult::kRefused;
       if (set == FrameSetResult::kRefused) return Refuse(record, twain::TWCC_BADVALUE, status::kBadArgument);
       if (set == FrameSetResult::kClipped) {
         record.returnCode = twain::TWRC_CHECKSTATUS;
-        layout.Frame = ToHostUnits(engine.currentFrame, unit, xres);
+        layout.Frame = FrameToHostUnits(engine.currentFrame, unit, xres);
       }
       break;
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "common/twain/fix32.h"
+
 namespace tanzelot {
 
 double InchesToUnits(double inches, int unit, double xResolution) {
@@ -24,6 +26,20 @@ bool UnitsToInches(double value, int unit, double xResolution, double* inches) {
       return true;
     default: return false;
   }
+}
+
+twain::TW_FRAME FrameToHostUnits(const TwainFrame& in, int unit, double xResolution) {
+  return {twain::DoubleToFix32(InchesToUnits(in.left, unit, xResolution)),
+          twain::DoubleToFix32(InchesToUnits(in.top, unit, xResolution)),
+          twain::DoubleToFix32(InchesToUnits(in.right, unit, xResolution)),
+          twain::DoubleToFix32(InchesToUnits(in.bottom, unit, xResolution))};
+}
+
+bool FrameFromHostUnits(const twain::TW_FRAME& f, int unit, double xResolution, TwainFrame* out) {
+  return UnitsToInches(twain::Fix32ToDouble(f.Left), unit, xResolution, &out->left) &&
+         UnitsToInches(twain::Fix32ToDouble(f.Top), unit, xResolution, &out->top) &&
+         UnitsToInches(twain::Fix32ToDouble(f.Right), unit, xResolution, &out->right) &&
+         UnitsToInches(twain::Fix32ToDouble(f.Bottom), unit, xResolution, &out->bottom);
 }
 
 FrameSetResult SetCurrentFrame(TwainFrame* current, const TwainFrame& in) {

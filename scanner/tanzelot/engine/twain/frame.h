@@ -1,5 +1,7 @@
 #pragma once
 // The scan frame, kept in inches, and its conversion to the host's units.
+#include "common/twain/twain_types.h"
+
 namespace tanzelot {
 
 struct TwainFrame {
@@ -24,6 +26,10 @@ constexpr int kPixels = 5;
 double InchesToUnits(double inches, int unit, double xResolution);
 // Back to inches; false for an unknown unit or a pixel unit without resolution.
 bool UnitsToInches(double value, int unit, double xResolution, double* inches);
+
+// A whole frame between inches and the host's units in FIX32.
+twain::TW_FRAME FrameToHostUnits(const TwainFrame& inches, int unit, double xResolution);
+bool FrameFromHostUnits(const twain::TW_FRAME& frame, int unit, double xResolution, TwainFrame* inches);
 
 enum class FrameSetResult { kStored, kClipped, kRefused };
 
