@@ -15,6 +15,7 @@
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/device_capabilities.h"
+#include "scanner/tanzelot/engine/twain/feeder_check.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
 #include "scanner/tanzelot/engine/winshared/named_mutex.h"
 
@@ -68,11 +69,9 @@ int OnCapabilityAccess(CallbackRecord* record) {
   const int msg = in[1];
   switch (capability) {
     case CAP_FEEDERLOADED: {
-      int usable = 0, usable2 = 0, paper = 0;
-      const bool loaded = AskScanner(query::kFeederUsable, &usable) && usable != 0 &&
-                          AskScanner(query::kFeederUsable2, &usable2) && usable2 != 0 &&
-                          AskScanner(query::kPaperInFeeder, &paper) && paper != 0;
-      SetBool(*engine, capability, loaded);
+      WqScanner_BaseScanner* scanner = SessionScanner();
+      const FeederAnswer feeder = scanner ? AskFeeder(scanner) : FeederAnswer{};
+      SetBool(*engine, capability, feeder.status == status::kOk && feeder.usable && feeder.paper);
       return status::kOk;
     }
     case CAP_DEVICEONLINE: {

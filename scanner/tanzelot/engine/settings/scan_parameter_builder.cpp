@@ -1,7 +1,6 @@
 #include "scanner/tanzelot/engine/settings/scan_parameter_builder.h"
 
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -9,7 +8,7 @@
 #include "scanner/tanzelot/engine/settings/curve_text.h"
 #include "scanner/tanzelot/engine/settings/settings_routines.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
-#include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
+#include "scanner/tanzelot/engine/twain/feeder_check.h"
 
 namespace tanzelot {
 namespace {
@@ -173,14 +172,10 @@ int BuildFinal(ScanParameters* p, const DialogSettings& d, uint32_t pixelFormat,
   int result = status::kBadArgument;
   p->feederState = 0;
   if (in.scanner) {
-    std::lock_guard<std::recursive_mutex> hold(ScannerAccessLock());
-    int present = 0, usable = 0, paper = 0;
-    result = in.scanner->Query(query::kFeederUsable, 0, &present, sizeof(present));
-    if (result == status::kOk && present != 0) result = in.scanner->Query(query::kFeederUsable2, 0, &usable, sizeof(usable));
-    if (result == status::kOk && present != 0 && usable != 0) {
-      result = in.scanner->Query(query::kPaperInFeeder, 0, &paper, sizeof(paper));
-    }
-    if (result == status::kOk && present != 0 && usable != 0 && paper != 0) p->feederState = 4;
+    // The status of the last query asked is the result.
+    const FeederAnswer feeder = AskFeeder(in.scanner);
+    result = feeder.status;
+    if (result == status::kOk && feeder.usable && feeder.paper) p->feederState = 4;
   }
   *adjust = result == status::kOk;
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <mutex>
 #include <vector>
 
 #include "common/twain/fix32.h"
@@ -11,7 +10,7 @@
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
-#include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
+#include "scanner/tanzelot/engine/twain/feeder_check.h"
 
 namespace tanzelot {
 namespace {
@@ -218,15 +217,11 @@ int CapabilitiesToScanParameters(DeVuvez& engine, WqScanner_BaseScanner* scanner
   bool feederChecked = true;
   p->feederState = 0;
   if (scanner) {
-    std::lock_guard<std::recursive_mutex> hold(ScannerAccessLock());
-    int usable = 0, usable2 = 0, paper = 0;  // a failed query never leaves an old answer
-    result = scanner->Query(query::kFeederUsable, 0, &usable, sizeof(usable));
-    if (result == status::kOk && usable != 0) result = scanner->Query(query::kFeederUsable2, 0, &usable2, sizeof(usable2));
-    if (result == status::kOk && usable != 0 && usable2 != 0) {
-      if (scanner->Query(query::kPaperInFeeder, 0, &paper, sizeof(paper)) != status::kOk) paper = 0;
-    }
-    feederChecked = result == status::kOk;
-    if (feederChecked && usable != 0 && usable2 != 0 && paper != 0) p->feederState = 4;
+    // A failed paper query is no paper; a failed feeder query is the result.
+    const FeederAnswer feeder = AskFeeder(scanner);
+    feederChecked = feeder.failedQuery != query::kFeederUsable && feeder.failedQuery != query::kFeederUsable2;
+    if (!feederChecked) result = feeder.status;
+    if (feeder.usable && feeder.paper) p->feederState = 4;
   }
   if (feederChecked && Read(engine, CAP_DUPLEXENABLED, &v)) p->duplexMode = v != 0 ? 1 : 0;
 
