@@ -5,6 +5,7 @@
 //   TANZ_TEST_OSVERSION=fail    the Windows version cannot be read
 //   TANZ_TEST_COMCTL=<majors>   comma-separated major versions of the loaded common controls
 //   TANZ_TEST_THEME=active|classic  whether a visual style is active
+//   TANZ_TEST_KEEPALIVE_MS=<ms>  the quiet period before a keep-alive query (default 10000)
 #include <windows.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "scanner/tanzelot/engine/app/ds_app.h"
 #include "scanner/tanzelot/engine/app/visual_style.h"
+#include "scanner/tanzelot/engine/twain/keep_alive.h"
 #include "scanner/tanzelot/engine/winshared/winshared_test_seams.h"
 #include "common/win/message_box.h"
 #include "testbed/seams/test_seams.h"
@@ -71,6 +73,8 @@ struct InstallSeams {
     const std::string theme = EnvValue("TANZ_TEST_THEME");
     if (theme == "active") tanzelot::SetVisualStyleQuery(ThemeActive);
     if (theme == "classic") tanzelot::SetVisualStyleQuery(ThemeClassic);
+    const std::string keepAlive = EnvValue("TANZ_TEST_KEEPALIVE_MS");
+    if (!keepAlive.empty()) tanzelot::SetKeepAliveIdleMs(static_cast<uint32_t>(std::atoi(keepAlive.c_str())));
   }
 } g_installSeams;
 
@@ -93,3 +97,9 @@ extern "C" __declspec(dllexport) int __cdecl TanzTest_GetAppState(TanzTestAppSta
 // Runs the library's shut-down while it stays loaded, so a test can call DS_Entry in the
 // state that follows it.
 extern "C" __declspec(dllexport) void __cdecl TanzTest_ExitInstance() { tanzelot::TheApp().ExitInstance(); }
+
+// Keep-alive queries the open source's keep-alive thread has sent; -1 without an engine.
+extern "C" __declspec(dllexport) int __cdecl TanzTest_KeepAliveQueries() {
+  tanzelot::DeVuvez* engine = tanzelot::TheApp().engine();
+  return engine ? static_cast<int>(engine->keepAlive.queriesSent()) : -1;
+}

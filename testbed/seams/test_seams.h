@@ -15,3 +15,4 @@ struct TanzTestAppState {
 // Exported by the test build only: the application object's start-up results.
 extern "C" typedef int(__cdecl* TanzTestGetAppStateProc)(TanzTestAppState* state);
 extern "C" typedef void(__cdecl* TanzTestExitInstanceProc)();
+extern "C" typedef int(__cdecl* TanzTestKeepAliveQueriesProc)();

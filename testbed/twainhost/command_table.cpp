@@ -18,6 +18,8 @@ constexpr Command kCommands[] = {
     {"list", "list", 0, 0, RunList, "prints the identity of every source the manager lists"},
     {"open", "open \"<ProductName>\"", 1, 1, RunOpen,
      "opens the source with that ProductName, reports the Id and codes, closes it again"},
+    {"session", "session \"<ProductName>\" STEP...", 1, 64, RunSession,
+     "runs the steps on that source (see session_commands.cpp), one report line each"},
 };
 
 void PrintUsage(FILE* to) {

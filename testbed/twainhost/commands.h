@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/twain/twain_types.h"
+
 namespace tanzhost {
 
 // Exit codes of every command.
@@ -24,5 +26,14 @@ int RunCommandLine(const Arguments& args);
 // Source selection: source_commands.cpp.
 int RunList(const Arguments& args);
 int RunOpen(const Arguments& args);
+
+// A source through its states, step by step: session_commands.cpp.
+int RunSession(const Arguments& args);
+
+class SourceManager;
+// Loads and opens the manager; on failure reports and returns the exit code.
+int StartManager(SourceManager& manager, bool reportSuccess);
+// Looks the source up by its exact ProductName in the manager's list.
+bool FindSource(SourceManager& manager, const std::string& name, twain::TW_IDENTITY* source);
 
 }  // namespace tanzhost

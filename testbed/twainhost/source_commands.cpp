@@ -26,6 +26,8 @@ CallResult WalkSources(SourceManager& manager, const SourceVisitor& visit) {
   return result;
 }
 
+}  // namespace
+
 // Loads the manager and opens it; on failure reports and returns the exit code.
 int StartManager(SourceManager& manager, bool reportSuccess) {
   std::string error;
@@ -38,7 +40,16 @@ int StartManager(SourceManager& manager, bool reportSuccess) {
   return opened.succeeded() ? kExitOk : kExitTwainFailure;
 }
 
-}  // namespace
+bool FindSource(SourceManager& manager, const std::string& name, twain::TW_IDENTITY* source) {
+  bool found = false;
+  WalkSources(manager, [&](int, const twain::TW_IDENTITY& identity) {
+    if (!ProductNameEquals(identity, name)) return true;
+    *source = identity;
+    found = true;
+    return false;
+  });
+  return found;
+}
 
 // tanzhost list
 int RunList(const Arguments&) {

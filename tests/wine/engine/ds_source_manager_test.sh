@@ -25,7 +25,8 @@ expect_listing ts7310mf "source 0 Id=0 Manufacturer=\"NORVEL TASCOMI\" ProductFa
 expect_listing ts7315mf "source 0 Id=0 Manufacturer=\"NORVEL TASCOMI\" ProductFamily=\"tessaline\" ProductName=\"NORVEL TASCOMI ts7315MF TWAIN\" $tail"
 expect_listing cv_x30 "source 0 Id=0 Manufacturer=\"NORVEL TASCOMI\" ProductFamily=\"corvan\" ProductName=\"NORVEL TASCOMI corvan X30 TWAIN\" $tail"
 
-# Opening is not available yet: the manager must see a failure, never a success.
+# Without a stored connection the open would ask with the connection dialog, which this
+# build lacks: the manager must see a failure, never a success.
 out=$(TANZ_SHIM_SOURCE="C:\\windows\\twain_32\\NORVEL TASCOMI\\ts7310mf\\T7310TDS.ds" timeout 120 "$run" "$host" open "NORVEL TASCOMI ts7310MF TWAIN" 2>&1)
 if printf '%s\n' "$out" | grep -q 'MSG_OPENDS rc=1 cc=5'; then
   echo "ok   open answers an operation error"

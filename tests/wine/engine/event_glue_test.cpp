@@ -129,7 +129,7 @@ TEST_F(EventGlue, KeyWhoseSettingsCannotBeWrittenIsRolledBack) {
 
 TEST_F(EventGlue, FeederAndOnlineWithoutAScanner) {
   EXPECT_EQ(Current(0x1003), 0);  // no paper known
-  EXPECT_EQ(Current(0x100F), 1);  // online unless the device says it is not ready
+  EXPECT_EQ(Current(0x100F), 0);  // a device that cannot be asked is not online
 }
 
 TEST_F(EventGlue, DeviceLockIsOneSourcesAtATime) {

@@ -8,6 +8,9 @@
 #include "scanner/tanzelot/engine/app/model_table.h"
 #include "scanner/tanzelot/engine/app/report_scan_error.h"
 #include "scanner/tanzelot/engine/app/visual_style.h"
+#include "scanner/tanzelot/engine/device/windows_device_site.h"
+#include "scanner/tanzelot/engine/session/default_scan_callback.h"
+#include "scanner/tanzelot/engine/session/host_message_pump_win.h"
 #include "scanner/tanzelot/engine/glue/ds_event_callback.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/strings/string_table.h"
@@ -55,6 +58,8 @@ BOOL CTwainDSApp::InitInstance() {
     return FALSE;
   }
 
+  SetScannerSite(&TheDeviceSite());
+  InstallWindowsMessagePump();
   int startup = facade_.CreateEngine();
   if (startup == status::kOk) startup = SetupIdentity();
 

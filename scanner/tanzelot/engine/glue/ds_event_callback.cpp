@@ -6,11 +6,16 @@
 #include <mutex>
 #include <string>
 
+#include "scanner/tanzelot/engine/app/app_strings.h"
+#include "scanner/tanzelot/engine/app/app_strings_win.h"
 #include "scanner/tanzelot/engine/app/ds_app.h"
 #include "scanner/tanzelot/engine/app/ds_shared_state.h"
 #include "scanner/tanzelot/engine/app/report_scan_error.h"
 #include "scanner/tanzelot/engine/app/session_settings.h"
+#include "scanner/tanzelot/engine/glue/glue_common.h"
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
+#include "scanner/tanzelot/engine/session/scan_session.h"
+#include "scanner/tanzelot/engine/settings/scan_parameter_builder.h"
 #include "scanner/tanzelot/engine/settings/settings_routines.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/capability_handlers.h"
@@ -26,9 +31,6 @@ constexpr int CAP_FEEDERLOADED = 0x1003;
 constexpr int CAP_DEVICEONLINE = 0x100F;
 constexpr int kDeviceNotReady = 4;
 
-// The scanner of the open session; none while no session has one.
-WqScanner_BaseScanner* SessionScanner() { return nullptr; }
-
 // One answer of the scanner under the access lock; false when it cannot be asked.
 bool AskScanner(int code, int* answer) {
   WqScanner_BaseScanner* scanner = SessionScanner();
@@ -43,8 +45,13 @@ void SetBool(DeVuvez& engine, int capability, bool value) {
   SetCapabilityCurrent(engine, capability, reinterpret_cast<const uint8_t*>(&v), twain::TWTY_BOOL);
 }
 
-// Points the settings store at the key the settings-key capability names and starts
-// the session's settings there. On failure the store keeps its previous key.
+}  // namespace
+
+WqScanner_BaseScanner* SessionScanner() {
+  ScanSession* session = SharedState().scanSession;
+  return session != nullptr ? session->scanner : nullptr;
+}
+
 int FollowSettingsKey(DeVuvez& engine) {
   const DeVuvez_CapCont* cap = engine.FindCapability(CCAP_FROM_PUSHSCAN);
   const uint8_t* value = cap ? cap->Current() : nullptr;
@@ -56,6 +63,56 @@ int FollowSettingsKey(DeVuvez& engine) {
   const int result = InitSettings(store);
   if (result != status::kOk) store.SetKeyPath(previous.c_str());
   return result;
+}
+
+int PrepareCapabilitiesAndSettings(DeVuvez& engine) {
+  const int result = BuildDeviceCapabilities(engine, GetAppCString(appstr::kSettingsKey));
+  return result != status::kOk ? result : FollowSettingsKey(engine);
+}
+
+namespace {
+
+// Event 1: the source was opened.
+int OnOpen(DeVuvez& engine, CallbackRecord* record) {
+  if (record == nullptr || record->input == nullptr) return status::kBadArgument;
+  DsSharedState& shared = SharedState();
+  shared.scanSession = *static_cast<ScanSession* const*>(record->input);
+  shared.pushScan = false;
+  return PrepareCapabilitiesAndSettings(engine);
+}
+
+// Event 5: the host enables the source. The main dialog is not part of this build: a
+// host that asks for the user interface gets the scan the dialog's Scan button would
+// start with the stored settings, at once.
+int OnEnable(DeVuvez& engine, CallbackRecord* record) {
+  if (record == nullptr || record->data == nullptr) return status::kBadArgument;
+  const auto* ui = static_cast<const twain::TW_USERINTERFACE*>(record->data);
+  DsSharedState& shared = SharedState();
+  shared.hostWindow = static_cast<HWND>(ui->hParent);
+  shared.userInterfaceShown = ui->ShowUI != 0;
+  shared.pageCounter = 0;
+  if (!shared.userInterfaceShown) return status::kOk;
+
+  BuilderInputs in;
+  in.settings = &TheApp().settings();
+  in.scanner = SessionScanner();
+  const int result = BuildScanParameters(&shared.currentParameters, request::kFinalScan, in);
+  return result != status::kOk ? result : engine.SendXferReady();
+}
+
+// Event 6: the host disables the source.
+int OnDisable() {
+  DsSharedState& shared = SharedState();
+  shared.mainWindow = nullptr;
+  shared.userInterfaceShown = false;
+  return status::kOk;
+}
+
+// Event 22: a page ended. Every page counts, so duplex back sides are told apart with
+// or without a progress display.
+int OnPageEnds() {
+  ++SharedState().pageCounter;
+  return status::kOk;
 }
 
 // Event 3: a capability with "U" was read or changed.
@@ -76,7 +133,9 @@ int OnCapabilityAccess(CallbackRecord* record) {
     }
     case CAP_DEVICEONLINE: {
       int state = 0;
-      SetBool(*engine, capability, !(AskScanner(query::kDeviceState, &state) && state == kDeviceNotReady));
+      // A device that cannot be asked is not online.
+      const bool answered = AskScanner(query::kDeviceState, &state);
+      SetBool(*engine, capability, answered && state != kDeviceNotReady);
       return status::kOk;
     }
     case CCAP_FROM_PUSHSCAN: {
@@ -138,7 +197,27 @@ int OnUnlockDevice() {
 }  // namespace
 
 int DsEventCallback(void*, int code, CallbackRecord* record) {
+  DeVuvez* engine = TheApp().engine();
   switch (code) {
+    case event::kOpen:
+      return engine ? OnOpen(*engine, record) : status::kWrongState;
+    case event::kClose:
+      SharedState().scanSession = nullptr;
+      return status::kOk;
+    case event::kEnable:
+      return engine ? OnEnable(*engine, record) : status::kWrongState;
+    case event::kDisable:
+      return OnDisable();
+    case event::kEndOfTransfers:
+    case event::kPageStarts:
+    case event::kProgress:
+      return status::kOk;
+    case event::kPageEnds:
+      return OnPageEnds();
+    case event::kConnection:
+      return engine ? OnConnection(*engine, record) : status::kWrongState;
+    case event::kScanParameters:
+      return engine ? OnScanParameters(*engine, record) : status::kWrongState;
     case event::kCapabilityAccess:
       return OnCapabilityAccess(record);
     case event::kMessage:

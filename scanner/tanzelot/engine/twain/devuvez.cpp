@@ -1,19 +1,17 @@
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "scanner/tanzelot/engine/status/status_codes.h"
+#include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/dispatcher_lock.h"
+#include "scanner/tanzelot/engine/twain/tick_count.h"
 #include "scanner/tanzelot/engine/twain/triplet_table.h"
 
 namespace tanzelot {
 namespace {
 
-uint32_t TickCountMs() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+constexpr int kCapXferCount = 0x0001;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -75,6 +73,11 @@ int DeVuvez::DispatchTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_t d
         record->returnCode = twain::TWRC_NOTDSEVENT;
       }
     }
+  } else if (openInProgress) {
+    // The open's connection step pumps the host's messages; a triplet sent from there
+    // would meet a half-opened source.
+    Refuse(*record, twain::TWCC_SEQERROR);
+    status = status::kWrongState;
   } else if (const TripletRow* row = FindTriplet(dg, dat, msg)) {
     if (row->readsData && data == nullptr) {
       Refuse(*record, twain::TWCC_BADVALUE);
@@ -100,6 +103,18 @@ int DeVuvez::NotifySourceManager(uint16_t msg) {
   if (dsmEntry == nullptr) return status::kBadArgument;
   const uint16_t rc = dsmEntry(&sourceIdentity, &appIdentity, twain::DG_CONTROL, twain::DAT_NULL, msg, nullptr);
   return rc == twain::TWRC_SUCCESS ? status::kOk : status::kBadArgument;
+}
+
+int DeVuvez::SendXferReady() {
+  if (scanThread.started()) scanThread.StopScanThread();
+  scanThread.ResetForOpen();
+  int32_t count = -1;
+  if (GetCapabilityValue(*this, kCapXferCount, &count) != status::kOk) count = -1;
+  scanThread.setRemainingPages(count);
+  transferReady = true;
+  const int result = NotifySourceManager(twain::MSG_XFERREADY);
+  if (result != status::kOk) transferReady = false;
+  return result;
 }
 
 int DeVuvez::ReportStatus(int status) {

@@ -9,8 +9,13 @@
 #include "scanner/tanzelot/engine/twain/capability_record.h"
 #include "scanner/tanzelot/engine/twain/frame.h"
 #include "scanner/tanzelot/engine/twain/host_memory.h"
+#include "scanner/tanzelot/engine/twain/keep_alive.h"
+#include "scanner/tanzelot/engine/params/scan_parameters.h"
+#include "scanner/tanzelot/engine/session/scan_thread_control.h"
 
 namespace tanzelot {
+
+struct ScanSession;
 
 // Finds DSM_Entry of the source manager the host has loaded; nullptr when none is.
 // The data source never loads a source manager itself.
@@ -35,6 +40,15 @@ class DeVuvez {
   // tell the host instead of leaving it waiting for a message that never comes.
   int NotifySourceManager(uint16_t msg);
   int SendCloseDsRequest() { return NotifySourceManager(twain::MSG_CLOSEDSREQ); }
+
+  // Prepares a transfer (remaining transfers from CAP_XFERCOUNT) and tells the host that
+  // one is ready. 0, or 2 when the message could not be delivered.
+  int SendXferReady();
+
+  // Undoes an open step by step (each step tolerates what was never made): stops the
+  // threads, runs the disable path when still enabled, forgets the session, unlocks the
+  // device and frees the scanner side.
+  void CloseSource();
 
   // Event 8: the user-interface side shows or records the failure.
   int ReportStatus(int status);
@@ -64,6 +78,29 @@ class DeVuvez {
   TwainFrame defaultFrame{};
   TwainFrame currentFrame{};
   HostMemory* hostMemory;  // where capability containers live (not owned, never null)
+
+  // The scanner side, from scan callback 102 to 103 (owned by the scan callback).
+  ScanSession* session = nullptr;
+  // The transfer's scan thread and the hand-over of its lines.
+  ScanThreadControl scanThread;
+  // The parameters of the current transfer.
+  ScanParameters transferParameters{};
+  // The connection was chosen without the connection dialog: a failed open asks again
+  // with it.
+  bool askAgain = false;
+  bool feederHasPaper = false;
+  bool photoshopHost = false;  // memory transfers split long rows for this host
+  bool stripMode = false;
+
+  // Where the source stands in the protocol. The handlers refuse a triplet only where
+  // running it out of order would leave something half-made.
+  bool sourceOpen = false;
+  bool openInProgress = false;  // MSG_OPENDS runs (its connection step may pump messages)
+  bool enabled = false;
+  bool transferReady = false;   // MSG_XFERREADY was sent and the transfers are not over
+
+  // Declared last: it stops before anything it reads goes away.
+  KeepAliveThread keepAlive;
 
  private:
   SourceManagerLocator locator_;

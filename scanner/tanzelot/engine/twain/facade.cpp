@@ -4,22 +4,26 @@
 
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/device_capabilities.h"
-#include "scanner/tanzelot/engine/twain/host_memory.h"
-#include "scanner/tanzelot/engine/twain/sample_callbacks.h"
-#include "scanner/tanzelot/engine/twain/source_manager_win.h"
 
 namespace tanzelot {
 
-int DeVuvezDS::CreateEngine() {
-  engine_.reset(new (std::nothrow) DeVuvez(FindLoadedSourceManager));
+int DeVuvezDS::CreateEngine(const EngineSetup& setup) {
+  engine_.reset(new (std::nothrow) DeVuvez(setup.locator));
   if (!engine_) return status::kNoMemory;
   engine_->userData = this;
-  engine_->eventCallback = SampleEventCallback;
-  engine_->scanCallback = UnavailableScanCallback;
+  engine_->eventCallback = setup.eventCallback;
+  engine_->scanCallback = setup.scanCallback;
   engine_->sourceIdentity = {};
   engine_->appIdentity = {};
-  engine_->hostMemory = &WindowsHostMemory();
-  return BuildSampleCapabilities(*engine_);
+  if (setup.memory != nullptr) engine_->hostMemory = setup.memory;
+  const int result = BuildSampleCapabilities(*engine_);
+  if (result != status::kOk) engine_.reset();
+  return result;
+}
+
+void DeVuvezDS::DeleteEngine() {
+  if (engine_ && engine_->sourceOpen) engine_->CloseSource();
+  engine_.reset();
 }
 
 }  // namespace tanzelot

@@ -7,6 +7,14 @@
 
 namespace tanzelot {
 
+// What a new engine starts with.
+struct EngineSetup {
+  SourceManagerLocator locator = nullptr;
+  HostMemory* memory = nullptr;          // not owned; null keeps the engine's own
+  EngineCallback eventCallback = nullptr;
+  EngineCallback scanCallback = nullptr;
+};
+
 class DeVuvezDS {
  public:
   DeVuvezDS() = default;
@@ -14,10 +22,15 @@ class DeVuvezDS {
   DeVuvezDS(const DeVuvezDS&) = delete;
   DeVuvezDS& operator=(const DeVuvezDS&) = delete;
 
-  // Allocates the engine with the sample event callback and the scanner-side callback;
-  // 0, or 1 when memory runs out.
+  // Allocates the engine with the given callbacks, clears both identities and installs
+  // the sample capability list; 0, 1 when memory runs out, or the list's failure (the
+  // engine is then deleted again).
+  int CreateEngine(const EngineSetup& setup);
+  // The data source's engine: this process's source manager and global memory, the
+  // sample event callback and the default scan callback.
   int CreateEngine();
-  void DeleteEngine() { engine_.reset(); }
+  // Closes a source the host left open, then deletes the engine.
+  void DeleteEngine();
   DeVuvez* engine() { return engine_.get(); }
 
   int SendCloseDsRequest() { return engine_ ? engine_->SendCloseDsRequest() : 3; }
@@ -25,5 +38,10 @@ class DeVuvezDS {
  private:
   std::unique_ptr<DeVuvez> engine_;
 };
+
+// The engine behind a callback's user data; null when there is none.
+inline DeVuvez* EngineOf(void* userData) {
+  return userData ? static_cast<DeVuvezDS*>(userData)->engine() : nullptr;
+}
 
 }  // namespace tanzelot

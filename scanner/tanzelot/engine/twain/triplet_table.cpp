@@ -4,6 +4,8 @@
 
 #include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/control_handlers.h"
+#include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
+#include "scanner/tanzelot/engine/twain/source_state_handlers.h"
 
 namespace tanzelot {
 namespace {
@@ -18,15 +20,15 @@ constexpr TripletRow kTriplets[] = {
     {DG_CONTROL, DAT_CAPABILITY, MSG_SET, HandleCapabilitySet, true, "capability set"},
     {DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, HandleProcessEventRow, true, "process event"},
     {DG_CONTROL, DAT_IDENTITY, MSG_GET, HandleIdentityGet, true, "identity"},
-    {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, HandleUnavailable, true, "open"},
-    {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, HandleUnavailable, false, "close"},
-    {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, HandleUnavailable, true, "end transfer"},
-    {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, HandleUnavailable, true, "pending transfers"},
-    {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, HandleUnavailable, true, "reset pending transfers"},
+    {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, HandleOpenDs, true, "open"},
+    {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, HandleCloseDs, false, "close"},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, HandleEndXfer, true, "end transfer"},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, HandlePendingXfersGet, true, "pending transfers"},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, HandlePendingXfersReset, true, "reset pending transfers"},
     {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, HandleUnavailable, true, "memory set-up"},
     {DG_CONTROL, DAT_STATUS, MSG_GET, HandleStatusGet, true, "status"},
-    {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, HandleUnavailable, false, "disable"},
-    {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, HandleUnavailable, true, "enable"},
+    {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, HandleDisableDs, false, "disable"},
+    {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, HandleEnableDs, true, "enable"},
     {DG_CONTROL, DAT_XFERGROUP, MSG_GET, HandleXferGroupGet, true, "transfer group"},
     {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, HandleUnavailable, true, "image information"},
     {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, HandleImageLayout, true, "image layout get"},

@@ -1,0 +1,19 @@
+#include "scanner/tanzelot/engine/twain/facade.h"
+
+#include "scanner/tanzelot/engine/session/default_scan_callback.h"
+#include "scanner/tanzelot/engine/twain/host_memory.h"
+#include "scanner/tanzelot/engine/twain/sample_callbacks.h"
+#include "scanner/tanzelot/engine/twain/source_manager_win.h"
+
+namespace tanzelot {
+
+int DeVuvezDS::CreateEngine() {
+  EngineSetup setup;
+  setup.locator = FindLoadedSourceManager;
+  setup.memory = &WindowsHostMemory();
+  setup.eventCallback = SampleEventCallback;
+  setup.scanCallback = DefaultScanCallback;
+  return CreateEngine(setup);
+}
+
+}  // namespace tanzelot

@@ -1,0 +1,156 @@
+#include "scanner/tanzelot/engine/twain/source_state_handlers.h"
+
+#include <cstring>
+
+#include "scanner/tanzelot/engine/session/scan_session.h"
+#include "scanner/tanzelot/engine/status/status_codes.h"
+#include "scanner/tanzelot/engine/twain/devuvez.h"
+#include "scanner/tanzelot/engine/twain/frame.h"
+#include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
+
+namespace tanzelot {
+namespace {
+
+void Fail(CallbackRecord& record, int status) {
+  const TwainResult result = OpenOrEnableFailure(status);
+  record.returnCode = result.returnCode;
+  record.conditionCode = result.conditionCode;
+}
+
+int Call(DeVuvez& engine, bool scanSide, int code, void* input = nullptr, int inputSize = 0, void* data = nullptr) {
+  CallbackRecord r{};
+  r.data = data;
+  r.input = input;
+  r.inputSize = inputSize;
+  return scanSide ? engine.CallScan(code, &r) : engine.CallEvent(code, &r);
+}
+
+// Whether `field` (a fixed identity text, not necessarily terminated) contains `word`.
+template <size_t N>
+bool FieldContains(const char (&field)[N], const char* word) {
+  char text[N + 1];
+  std::memcpy(text, field, N);
+  text[N] = '\0';
+  return std::strstr(text, word) != nullptr;
+}
+
+// Stops the transfer's scan thread, destroys the dialog and releases paper left in the
+// feeder: the disable path, also run by a close that came without a disable.
+void RunDisablePath(DeVuvez& engine) {
+  if (engine.scanThread.started()) Call(engine, true, scan::kStopThread);
+  Call(engine, false, event::kDisable);
+  ReleaseFeeder(engine);
+  engine.enabled = false;
+  engine.transferReady = false;
+}
+
+void ResetTransferState(DeVuvez& engine) {
+  if (engine.scanThread.started()) engine.scanThread.StopScanThread();
+  engine.scanThread.ResetForOpen();
+}
+
+}  // namespace
+
+int RefuseOutOfSequence(CallbackRecord& record) {
+  record.returnCode = twain::TWRC_FAILURE;
+  record.conditionCode = twain::TWCC_SEQERROR;
+  return status::kWrongState;
+}
+
+void DeVuvez::CloseSource() {
+  keepAlive.Stop();
+  if (enabled || scanThread.started()) RunDisablePath(*this);
+  appIdentity.Id = 0;
+  sourceIdentity.Id = 0;
+  Call(*this, false, event::kClose);
+  Call(*this, false, event::kUnlockDevice);
+  Call(*this, true, scan::kCloseScanner);
+  Call(*this, true, scan::kDestroy);
+  sourceOpen = false;
+  enabled = false;
+  transferReady = false;
+}
+
+int HandleOpenDs(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t, uint16_t, uint16_t, void* data,
+                 CallbackRecord& record) {
+  // A second open would make a second scanner and lose the device lock's handles.
+  if (engine.sourceOpen) return RefuseOutOfSequence(record);
+
+  if (origin != nullptr) engine.appIdentity = *origin;
+  engine.sourceIdentity = *static_cast<twain::TW_IDENTITY*>(data);
+  ResetTransferState(engine);
+
+  engine.openInProgress = true;
+  int status = Call(engine, true, scan::kCreate);
+  if (status == status::kOk) status = Call(engine, false, event::kLockDevice);
+  if (status == status::kOk) status = Call(engine, true, scan::kOpenScanner);
+  if (status == status::kOk) {
+    SetDefaultScanParameters(&engine.transferParameters);
+    status = engine.session != nullptr && engine.session->scanner != nullptr
+                 ? engine.session->scanner->GetDefaultParameters(&engine.transferParameters,
+                                                                 defaults::kFullAreaWithPixels)
+                 : status::kBadArgument;
+  }
+  if (status == status::kOk) {
+    status = Call(engine, false, event::kOpen, &engine.session, static_cast<int>(sizeof(engine.session)));
+  }
+  engine.openInProgress = false;
+
+  engine.defaultFileSetup = {};
+  engine.currentFileSetup = engine.defaultFileSetup;
+  engine.defaultFrame = TwainFrame{0, 0, kDeviceWidthInches, kDeviceHeightInches};  // exact in FIX32
+  engine.currentFrame = engine.defaultFrame;
+
+  if (status == status::kOk) status = engine.keepAlive.Start(&engine);
+  if (status != status::kOk) {
+    engine.CloseSource();
+    Fail(record, status);
+    engine.ReportStatus(status);
+    return status;
+  }
+  engine.sourceOpen = true;
+  return status::kOk;
+}
+
+int HandleCloseDs(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void*, CallbackRecord&) {
+  // Closing a source that is not open finds nothing to undo; every step tolerates it.
+  engine.CloseSource();
+  return status::kOk;
+}
+
+int HandleEnableDs(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
+                   CallbackRecord& record) {
+  // A second enable would make a second main window.
+  if (!engine.sourceOpen || engine.enabled) return RefuseOutOfSequence(record);
+
+  const auto* ui = static_cast<const twain::TW_USERINTERFACE*>(data);
+  const bool showUi = ui->ShowUI != 0;
+  engine.photoshopHost = FieldContains(engine.appIdentity.Manufacturer, "Adobe") &&
+                         FieldContains(engine.appIdentity.ProductName, "Photoshop");
+  engine.stripMode = false;
+  ResetTransferState(engine);
+
+  int status = Call(engine, false, event::kEnable, nullptr, 0, data);
+  if (status == status::kOk) {
+    engine.enabled = true;
+    if (!showUi) {
+      status = engine.SendXferReady();
+      // The host would wait for a transfer that never comes: undo the enable.
+      if (status != status::kOk) RunDisablePath(engine);
+    }
+  }
+  if (status != status::kOk) {
+    Fail(record, status);
+    engine.ReportStatus(status);
+  }
+  return status;
+}
+
+int HandleDisableDs(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void*,
+                    CallbackRecord& record) {
+  if (!engine.enabled) return RefuseOutOfSequence(record);
+  RunDisablePath(engine);
+  return status::kOk;
+}
+
+}  // namespace tanzelot

@@ -1,0 +1,295 @@
+// tanzhost session "<ProductName>" STEP...: drives one source through its states and
+// prints one line per step. Steps:
+//   open, close, enable (ShowUI 0, the host window as parent), enable-ui, disable
+//   wait-xferready   pumps the host's messages through MSG_PROCESSEVENT until the source
+//                    says MSG_XFERREADY (at most 20 s)
+//   pending, endxfer, reset   DAT_PENDINGXFERS GET, ENDXFER, RESET; prints Count
+//   get:CAP, current:CAP      MSG_GET / MSG_GETCURRENT; prints the container
+//   set:CAP:TYPE:VALUE        MSG_SET with a one-value container of that item type
+//   raw:DG:DAT:MSG            any triplet with 512 zero bytes as data
+//   sleep:MS                  pumps messages (through MSG_PROCESSEVENT) for MS ms
+//   busy:MS                   asks the source's status every 50 ms for MS ms
+//   cycles:N                  opens and closes the source N times; prints the threads (also
+//                             while the last one is open) and a fresh handle's value
+//                             before and after
+//   keepalive                 the test build's count of keep-alive queries
+// Numbers may be decimal or 0x hex. TWAIN failures are reported, not fatal.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "testbed/twainhost/call_report.h"
+#include "testbed/twainhost/capability_text.h"
+#include "testbed/twainhost/commands.h"
+#include "testbed/twainhost/source_manager.h"
+
+namespace tanzhost {
+namespace {
+
+using namespace twain;
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+bool ParseNumber(const std::string& text, unsigned long* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtoul(text.c_str(), &end, 0);
+  return *end == '\0';
+}
+
+class GlobalBlock {
+ public:
+  explicit GlobalBlock(HGLOBAL handle) : handle_(handle) {}
+  ~GlobalBlock() {
+    if (handle_) GlobalFree(handle_);
+  }
+  GlobalBlock(const GlobalBlock&) = delete;
+  GlobalBlock& operator=(const GlobalBlock&) = delete;
+  HGLOBAL get() const { return handle_; }
+
+ private:
+  HGLOBAL handle_;
+};
+
+int ThreadsOfThisProcess() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// The value of a freshly made handle: it grows when handles leak (Wine's handle count
+// query answers 0).
+uintptr_t ProbeHandleValue() {
+  HANDLE probe = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  const uintptr_t value = reinterpret_cast<uintptr_t>(probe);
+  if (probe) CloseHandle(probe);
+  return value;
+}
+
+class Session {
+ public:
+  Session(SourceManager& manager, const TW_IDENTITY& source) : manager_(manager), source_(source) {}
+
+  // false for a step that cannot be understood.
+  bool Run(const std::string& step) {
+    const std::vector<std::string> p = Split(step, ':');
+    const std::string& verb = p[0];
+    if (verb == "open" && p.size() == 1) return Report(step, Open());
+    if (verb == "close" && p.size() == 1) return Report(step, Close());
+    if ((verb == "enable" || verb == "enable-ui") && p.size() == 1) {
+      TW_USERINTERFACE ui{static_cast<TW_BOOL>(verb == "enable-ui"), 0, manager_.window()};
+      return Report(step, Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui));
+    }
+    if (verb == "disable" && p.size() == 1) {
+      TW_USERINTERFACE ui{0, 0, manager_.window()};
+      return Report(step, Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui));
+    }
+    if ((verb == "pending" || verb == "endxfer" || verb == "reset") && p.size() == 1) {
+      TW_PENDINGXFERS pending{0x5A5A, 0};
+      const TW_UINT16 msg = verb == "pending" ? MSG_GET : verb == "endxfer" ? MSG_ENDXFER : MSG_RESET;
+      CallResult r = Call(DG_CONTROL, DAT_PENDINGXFERS, msg, &pending);
+      return Report(step, r, " Count=" + std::to_string(pending.Count));
+    }
+    if (verb == "wait-xferready" && p.size() == 1) return WaitForMessage(step, 20000, MSG_XFERREADY);
+    if (verb == "sleep" && p.size() == 2) {
+      unsigned long ms = 0;
+      return ParseNumber(p[1], &ms) && WaitForMessage(step, ms, 0);
+    }
+    if (verb == "busy" && p.size() == 2) {
+      unsigned long ms = 0;
+      return ParseNumber(p[1], &ms) && Busy(step, ms);
+    }
+    if ((verb == "get" || verb == "current") && p.size() == 2) return Get(step, p[1], verb == "get");
+    if (verb == "set" && p.size() == 4) return Set(step, p[1], p[2], p[3]);
+    if (verb == "raw" && p.size() == 4) return Raw(step, p);
+    if (verb == "cycles" && p.size() == 2) return Cycles(step, p[1]);
+    if (verb == "keepalive" && p.size() == 1) return KeepAlive(step);
+    return false;
+  }
+
+ private:
+  CallResult Call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
+    return manager_.Call(&source_, dg, dat, msg, data);
+  }
+  CallResult Open() { return manager_.OpenSource(&source_); }
+  CallResult Close() { return manager_.CloseSource(&source_); }
+
+  bool Report(const std::string& step, const CallResult& r, const std::string& extra = "") {
+    PrintLine(step + " " + FormatCallLine(r) + extra);
+    return true;
+  }
+
+  // Pumps the thread's messages, each offered to the source first, for `ms` or until the
+  // source answers with `wanted` (0: just pump).
+  bool WaitForMessage(const std::string& step, unsigned long ms, TW_UINT16 wanted) {
+    const DWORD start = GetTickCount();
+    int offered = 0;
+    while (GetTickCount() - start < ms) {
+      MSG msg;
+      if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        continue;
+      }
+      TW_EVENT ev{&msg, MSG_NULL};
+      CallResult r = Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &ev);
+      ++offered;
+      const TW_UINT16 said = ev.TWMessage;
+      if (r.rc == TWRC_DSEVENT && wanted != 0 && said == wanted) {
+        PrintLine(step + " message=" + std::to_string(said) + " via=MSG_PROCESSEVENT offered=" + std::to_string(offered));
+        return true;
+      }
+      if (r.rc != TWRC_DSEVENT) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+    PrintLine(step + (wanted != 0 ? " timeout" : " done") + " offered=" + std::to_string(offered));
+    return true;
+  }
+
+  bool Busy(const std::string& step, unsigned long ms) {
+    const DWORD start = GetTickCount();
+    int sent = 0, failed = 0;
+    while (GetTickCount() - start < ms) {
+      TW_STATUS status{};
+      if (!Call(DG_CONTROL, DAT_STATUS, MSG_GET, &status).succeeded()) ++failed;
+      ++sent;
+      Sleep(50);
+    }
+    PrintLine(step + " sent=" + std::to_string(sent) + " failed=" + std::to_string(failed));
+    return true;
+  }
+
+  bool Get(const std::string& step, const std::string& capText, bool all) {
+    unsigned long cap = 0;
+    if (!ParseNumber(capText, &cap)) return false;
+    TW_CAPABILITY capability{static_cast<TW_UINT16>(cap), 0, nullptr};
+    CallResult r = Call(DG_CONTROL, DAT_CAPABILITY, all ? MSG_GET : MSG_GETCURRENT, &capability);
+    std::string extra;
+    HGLOBAL handle = static_cast<HGLOBAL>(capability.hContainer);
+    if (r.succeeded() && handle != nullptr) {
+      GlobalBlock reply(handle);
+      const auto* bytes = static_cast<const uint8_t*>(GlobalLock(handle));
+      const TW_UINT16 conType = capability.ConType;
+      extra = " " + FormatContainer(conType, bytes, bytes ? GlobalSize(handle) : 0);
+      if (bytes) GlobalUnlock(handle);
+    }
+    return Report(step, r, extra);
+  }
+
+  bool Set(const std::string& step, const std::string& capText, const std::string& typeText,
+           const std::string& valueText) {
+    unsigned long cap = 0, type = 0;
+    if (!ParseNumber(capText, &cap) || !ParseNumber(typeText, &type)) return false;
+    const bool text = type >= TWTY_STR32 && type <= TWTY_STR255;
+    GlobalBlock block(GlobalAlloc(GHND, sizeof(TW_UINT16) + 256));
+    auto* bytes = static_cast<uint8_t*>(GlobalLock(block.get()));
+    if (bytes == nullptr) return false;
+    const TW_UINT16 itemType = static_cast<TW_UINT16>(type);
+    std::memcpy(bytes, &itemType, 2);
+    bool ok = true;
+    if (text) {
+      std::strncpy(reinterpret_cast<char*>(bytes + 2), valueText.c_str(), 255);
+    } else {
+      uint32_t item = 0;
+      ok = ParseItem(itemType, valueText, &item);
+      std::memcpy(bytes + 2, &item, 4);
+    }
+    GlobalUnlock(block.get());
+    if (!ok) return false;
+    TW_CAPABILITY capability{static_cast<TW_UINT16>(cap), TWON_ONEVALUE, block.get()};
+    return Report(step, Call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &capability));
+  }
+
+  bool Raw(const std::string& step, const std::vector<std::string>& p) {
+    unsigned long dg = 0, dat = 0, msg = 0;
+    if (!ParseNumber(p[1], &dg) || !ParseNumber(p[2], &dat) || !ParseNumber(p[3], &msg)) return false;
+    alignas(8) unsigned char data[512] = {};
+    return Report(step, Call(dg, static_cast<TW_UINT16>(dat), static_cast<TW_UINT16>(msg), data));
+  }
+
+  bool Cycles(const std::string& step, const std::string& countText) {
+    unsigned long count = 0;
+    if (!ParseNumber(countText, &count) || count == 0) return false;
+    // The first cycle loads what stays loaded; the baseline is taken after it.
+    CallResult first = Open();
+    if (first.succeeded()) Close();
+    const int threadsBefore = ThreadsOfThisProcess();
+    const uintptr_t probeBefore = ProbeHandleValue();
+    unsigned long failures = first.succeeded() ? 0 : 1;
+    int threadsOpen = -1;  // while the last cycle's source is open: shows the count sees its threads
+    for (unsigned long i = 1; i < count; ++i) {
+      if (!Open().succeeded()) {
+        ++failures;
+        continue;
+      }
+      if (i + 1 == count) threadsOpen = ThreadsOfThisProcess();
+      if (!Close().succeeded()) ++failures;
+    }
+    PrintLine(step + " failures=" + std::to_string(failures) + " threads-before=" + std::to_string(threadsBefore) +
+              " threads-open=" + std::to_string(threadsOpen) +
+              " threads-after=" + std::to_string(ThreadsOfThisProcess()) +
+              " probe-before=" + std::to_string(probeBefore) + " probe-after=" + std::to_string(ProbeHandleValue()));
+    return true;
+  }
+
+  bool KeepAlive(const std::string& step) {
+    HMODULE module = GetModuleHandleA("T7310TDS.ds");
+    using Proc = int(__cdecl*)();
+    auto proc = module ? reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, "TanzTest_KeepAliveQueries")))
+                       : nullptr;
+    PrintLine(step + " queries=" + (proc ? std::to_string(proc()) : std::string("unavailable")));
+    return true;
+  }
+
+  SourceManager& manager_;
+  TW_IDENTITY source_;
+};
+
+}  // namespace
+
+int RunSession(const Arguments& args) {
+  const std::string& name = args[0];
+  SourceManager manager;
+  int exitCode = StartManager(manager, false);
+  if (exitCode != kExitOk) return exitCode;
+  TW_IDENTITY source{};
+  if (!FindSource(manager, name, &source)) {
+    PrintLine("no-source ProductName=\"" + name + "\"");
+    manager.CloseManager();
+    return kExitNoSuchSource;
+  }
+  Session session(manager, source);
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (!session.Run(args[i])) {
+      std::fprintf(stderr, "tanzhost: bad step \"%s\"\n", args[i].c_str());
+      exitCode = kExitUsage;
+      break;
+    }
+  }
+  PrintLine("closedsm " + FormatCallLine(manager.CloseManager()));
+  return exitCode;
+}
+
+}  // namespace tanzhost

@@ -1,0 +1,237 @@
+// The event glue's connection choice (event 10) and the parameters of each page
+// (event 13), with the engine in this process and the registry of the test prefix.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/win/message_box.h"
+#include "scanner/tanzelot/engine/app/app_strings.h"
+#include "scanner/tanzelot/engine/app/app_strings_win.h"
+#include "scanner/tanzelot/engine/app/ds_app.h"
+#include "scanner/tanzelot/engine/app/ds_shared_state.h"
+#include "scanner/tanzelot/engine/glue/ds_event_callback.h"
+#include "scanner/tanzelot/engine/glue/glue_common.h"
+#include "scanner/tanzelot/engine/session/scan_session.h"
+#include "scanner/tanzelot/engine/strings/string_table.h"
+
+namespace {
+
+const char* const kModelKey = "Software\\NORVEL TASCOMI\\NORVEL TASCOMI tessaline 7310MF Scanner";
+const std::string kSettingsKey = std::string(kModelKey) + "\\TWAIN";
+const std::string kNetworkKey = std::string(kModelKey) + "\\ZurOvo";
+
+void SetDword(const std::string& key, const char* name, DWORD value) {
+  RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), name, REG_DWORD, &value, sizeof(value));
+}
+void SetText(const std::string& key, const char* name, const char* text) {
+  RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), name, REG_SZ, text, static_cast<DWORD>(std::strlen(text) + 1));
+}
+
+std::vector<std::string> g_boxes;
+int g_boxAnswer = IDOK;
+int RecordBox(HWND, const char* text, const char*, UINT) {
+  g_boxes.push_back(text ? text : "");
+  return g_boxAnswer;
+}
+
+class GlueEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tanzelot::CTwainDSApp& app = tanzelot::TheApp();
+    ASSERT_EQ(app.facade().CreateEngine(), 0);
+    engine = app.engine();
+    engine->eventCallback = tanzelot::DsEventCallback;
+    RegDeleteTreeA(HKEY_CURRENT_USER, kModelKey);
+    // The model's settings as a first open writes them.
+    ASSERT_EQ(tanzelot::PrepareCapabilitiesAndSettings(*engine), 0);
+    std::string table = "Z:" TANZ_STRING_TABLE;
+    for (char& ch : table) ch = ch == '/' ? '\\' : ch;
+    ASSERT_EQ(tanz::TheStringTable().LoadStringTable(table.c_str()), 0);
+    tanz::SetMessageBoxHandler(RecordBox);
+    g_boxes.clear();
+    g_boxAnswer = IDOK;
+  }
+  void TearDown() override {
+    tanz::SetMessageBoxHandler(nullptr);
+    tanzelot::DsSharedState& shared = tanzelot::SharedState();
+    shared.scanSession = nullptr;
+    shared.userInterfaceShown = false;
+    shared.pushScan = false;
+    shared.pageCounter = 0;
+    tanzelot::TheApp().facade().DeleteEngine();
+    RegDeleteTreeA(HKEY_CURRENT_USER, kModelKey);
+  }
+
+  int Connection(int32_t out[2]) {
+    out[0] = out[1] = 0;
+    tanzelot::CallbackRecord record{};
+    record.output = out;
+    record.outputSize = 8;
+    return tanzelot::DsEventCallback(nullptr, tanzelot::event::kConnection, &record);
+  }
+
+  tanzelot::DeVuvez* engine = nullptr;
+};
+
+struct ConnectionCase {
+  const char* name;
+  DWORD skipDialog;     // "DontShowSelConnectDlg"
+  bool askAgain;        // a first attempt without the dialog failed
+  DWORD method;         // "ScannerConnectMethod"
+  bool address;         // "IPAddress" stored
+  int expected;
+  int32_t deviceType;   // when expected is 0
+  bool askAgainAfter;
+};
+
+class Connections : public GlueEvents, public ::testing::WithParamInterface<ConnectionCase> {};
+
+TEST_P(Connections, FollowTheStoredChoice) {
+  const ConnectionCase& c = GetParam();
+  SetDword(kSettingsKey, "DontShowSelConnectDlg", c.skipDialog);
+  SetDword(kSettingsKey, "ScannerConnectMethod", c.method);
+  if (c.address) SetText(kNetworkKey, "IPAddress", "127.0.0.9");
+  engine->askAgain = c.askAgain;
+  g_boxAnswer = IDCANCEL;  // the address prompt, when it comes, is declined
+
+  int32_t out[2];
+  EXPECT_EQ(Connection(out), c.expected);
+  EXPECT_EQ(engine->askAgain, c.askAgainAfter);
+  if (c.expected == 0) {
+    EXPECT_EQ(out[0], c.deviceType);
+    EXPECT_EQ(out[1], 7140);
+  }
+  EXPECT_EQ(g_boxes.size(), c.method == 1 && !c.address && c.expected == 11 && c.skipDialog && !c.askAgain ? 1u : 0u);
+}
+
+// Where the connection dialog would be shown the open ends as cancelled (11): this
+// build has no dialog.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Connections,
+    ::testing::Values(ConnectionCase{"dialogWanted", 0, false, 0, false, 11, 0, false},
+                      ConnectionCase{"usbWithoutDialog", 1, false, 0, false, 0, 240, true},
+                      ConnectionCase{"retryShowsTheDialog", 1, true, 0, false, 11, 0, false},
+                      ConnectionCase{"networkWithAddress", 1, false, 1, true, 0, 241, true},
+                      ConnectionCase{"networkPromptDeclined", 1, false, 1, false, 11, 0, true}),
+    [](const ::testing::TestParamInfo<ConnectionCase>& param) { return param.param.name; });
+
+// The set-up utility: the test's stand-in, put where the data source looks for it,
+// answers as each case says.
+struct UtilityCase {
+  const char* name;
+  const char* address;  // stored by the utility; null: none
+  const char* answer;   // "IPDlgRet" it writes; null: none
+  bool staleAnswer;     // a 1 left from an earlier run
+  int expected;
+};
+
+class SetupUtility : public GlueEvents, public ::testing::WithParamInterface<UtilityCase> {
+ protected:
+  void SetUp() override {
+    GlueEvents::SetUp();
+    const std::string target = tanzelot::GetAppCString(tanzelot::appstr::kSetupUtilityPath);
+    ASSERT_FALSE(target.empty());
+    for (size_t i = target.find('\\', 3); i != std::string::npos; i = target.find('\\', i + 1)) {
+      CreateDirectoryA(target.substr(0, i).c_str(), nullptr);
+    }
+    std::string source = "Z:" TANZ_SETUP_STANDIN;
+    for (char& c : source) c = c == '/' ? '\\' : c;
+    ASSERT_TRUE(CopyFileA(source.c_str(), target.c_str(), FALSE)) << source << " -> " << target;
+    utility = target;
+  }
+  void TearDown() override {
+    DeleteFileA(utility.c_str());
+    for (const char* name : {"TANZ_SETUP_KEY", "TANZ_SETUP_ADDRESS", "TANZ_SETUP_ANSWER"}) {
+      SetEnvironmentVariableA(name, nullptr);
+    }
+    GlueEvents::TearDown();
+  }
+  std::string utility;
+};
+
+TEST_P(SetupUtility, DecidesTheNetworkOpen) {
+  const UtilityCase& c = GetParam();
+  SetDword(kSettingsKey, "DontShowSelConnectDlg", 1);
+  SetDword(kSettingsKey, "ScannerConnectMethod", 1);
+  if (c.staleAnswer) SetDword(kNetworkKey, "IPDlgRet", 1);
+  SetEnvironmentVariableA("TANZ_SETUP_KEY", kNetworkKey.c_str());
+  SetEnvironmentVariableA("TANZ_SETUP_ADDRESS", c.address);
+  SetEnvironmentVariableA("TANZ_SETUP_ANSWER", c.answer);
+  g_boxAnswer = IDOK;  // the user agrees to run the utility
+
+  int32_t out[2];
+  EXPECT_EQ(Connection(out), c.expected);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].find("No network address is stored"), std::string::npos) << g_boxes[0];
+  if (c.expected == 0) {
+    EXPECT_EQ(out[0], 241);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetupUtility,
+    ::testing::Values(UtilityCase{"addressSet", "127.0.0.9", "1", false, 0},
+                      UtilityCase{"userGaveUp", nullptr, "0", false, 11},
+                      UtilityCase{"staleAnswerIsNotThisRunsAnswer", nullptr, nullptr, true, 11}),
+    [](const ::testing::TestParamInfo<UtilityCase>& param) { return param.param.name; });
+
+// Event 13 with the user interface shown: the Scan button's record, with back sides of
+// duplex jobs turned.
+struct PageCase {
+  int pageCounter;
+  int32_t duplexMode;
+  int32_t orientation;
+  int32_t expectedOrientation;
+};
+
+class PageParameters : public GlueEvents, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageParameters, TurnBackSidesOfDuplexPages) {
+  const PageCase& c = GetParam();
+  tanzelot::ScanSession session;
+  tanzelot::DsSharedState& shared = tanzelot::SharedState();
+  shared.scanSession = &session;
+  shared.userInterfaceShown = true;
+  shared.pageCounter = c.pageCounter;
+  shared.currentParameters = tanzelot::ScanParameters{};
+  shared.currentParameters.duplexMode = c.duplexMode;
+  shared.currentParameters.orientation = c.orientation;
+  shared.currentParameters.outWidth = 777;
+
+  tanzelot::ScanParameters out{};
+  tanzelot::CallbackRecord record{};
+  record.output = &out;
+  record.outputSize = sizeof(out);
+  ASSERT_EQ(tanzelot::DsEventCallback(nullptr, tanzelot::event::kScanParameters, &record), 0);
+  EXPECT_EQ(out.outWidth, 777);
+  EXPECT_EQ(out.orientation, c.expectedOrientation);
+  EXPECT_EQ(shared.currentParameters.orientation, c.orientation) << "the shared record is not changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageParameters,
+                         ::testing::Values(PageCase{0, 1, 0, 0}, PageCase{1, 1, 0, 2}, PageCase{1, 1, 5, 7},
+                                           PageCase{3, 1, 3, 1}, PageCase{2, 1, 1, 1},
+                                           PageCase{1, 0, 0, 0},                  // simplex
+                                           PageCase{1, 1 | 0x1000000, 0, 0},      // the device turns them
+                                           PageCase{-1, 1, 0, 0}));               // never counts as odd
+
+TEST_F(GlueEvents, PageEndsCountEveryPage) {
+  tanzelot::CallbackRecord record{};
+  tanzelot::SharedState().pageCounter = 0;
+  for (int i = 0; i < 3; ++i) tanzelot::DsEventCallback(nullptr, tanzelot::event::kPageEnds, &record);
+  EXPECT_EQ(tanzelot::SharedState().pageCounter, 3);
+}
+
+TEST_F(GlueEvents, NoSessionNoParameters) {
+  tanzelot::ScanParameters out{};
+  tanzelot::CallbackRecord record{};
+  record.output = &out;
+  record.outputSize = sizeof(out);
+  EXPECT_EQ(tanzelot::DsEventCallback(nullptr, tanzelot::event::kScanParameters, &record), 3);
+}
+
+}  // namespace
