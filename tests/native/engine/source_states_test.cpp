@@ -286,6 +286,21 @@ TEST_F(SourceStates, CloseWithoutDisableRunsTheDisablePathFirst) {
   EXPECT_EQ(Open(), TWRC_SUCCESS) << "the source opens again after a close";
 }
 
+TEST_F(SourceStates, CloseDuringATransferStopsTheScanThread) {
+  ASSERT_EQ(Open(), TWRC_SUCCESS);
+  ASSERT_EQ(Enable(0), TWRC_SUCCESS);
+  tanzelot::ScanParameters page{};
+  page.outWidth = 8;
+  page.outHeight = 4;
+  ASSERT_EQ(engine.scanThread.StartScanThread(&engine, &session, page), 0);
+  ASSERT_TRUE(engine.scanThread.started());
+  calls.clear();
+  ASSERT_EQ(Close(), TWRC_SUCCESS);
+  EXPECT_EQ(calls.front(), scan::kStopThread) << "the transfer is stopped first";
+  EXPECT_FALSE(engine.scanThread.started());
+  EXPECT_FALSE(engine.keepAlive.running());
+}
+
 TEST_F(SourceStates, ATripletFromTheOpensMessagePumpIsRefused) {
   reenterDuringOpen = true;
   ASSERT_EQ(Open(), TWRC_SUCCESS);

@@ -60,6 +60,8 @@ int RefuseOutOfSequence(CallbackRecord& record) {
 void DeVuvez::CloseSource() {
   keepAlive.Stop();
   if (enabled || scanThread.started()) RunDisablePath(*this);
+  // Nothing may outlive the close, whatever the scanner side did with the stop.
+  if (scanThread.started()) scanThread.StopScanThread();
   appIdentity.Id = 0;
   sourceIdentity.Id = 0;
   Call(*this, false, event::kClose);
