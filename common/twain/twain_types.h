@@ -238,6 +238,18 @@ constexpr TW_UINT16 TWRC_NOTDSEVENT = 5;
 constexpr TW_UINT16 TWRC_XFERDONE = 6;
 constexpr TW_UINT16 TWRC_ENDOFLIST = 7;
 
+// Pixel types of TW_IMAGEINFO.
+constexpr TW_INT16 TWPT_BW = 0;
+constexpr TW_INT16 TWPT_GRAY = 1;
+constexpr TW_INT16 TWPT_RGB = 2;
+
+// TW_MEMORY.Flags: who owns the buffer and whether TheMem is a pointer or a handle.
+constexpr TW_UINT32 TWMF_APPOWNS = 0x1;
+constexpr TW_UINT32 TWMF_DSMOWNS = 0x2;
+constexpr TW_UINT32 TWMF_DSOWNS = 0x4;
+constexpr TW_UINT32 TWMF_POINTER = 0x8;
+constexpr TW_UINT32 TWMF_HANDLE = 0x10;
+
 // Condition codes.
 constexpr TW_UINT16 TWCC_SUCCESS = 0;
 constexpr TW_UINT16 TWCC_BUMMER = 1;

@@ -5,6 +5,7 @@
 //   TANZ_TEST_OSVERSION=fail    the Windows version cannot be read
 //   TANZ_TEST_COMCTL=<majors>   comma-separated major versions of the loaded common controls
 //   TANZ_TEST_THEME=active|classic  whether a visual style is active
+//   TANZ_TEST_CANCEL_AT_PERCENT=<n>  the user cancels the page once its progress reaches n
 //   TANZ_TEST_KEEPALIVE_MS=<ms>  the quiet period before a keep-alive query (default 10000)
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 
 #include "scanner/tanzelot/engine/app/ds_app.h"
 #include "scanner/tanzelot/engine/app/visual_style.h"
+#include "scanner/tanzelot/engine/glue/progress_seam.h"
 #include "scanner/tanzelot/engine/twain/keep_alive.h"
 #include "scanner/tanzelot/engine/winshared/winshared_test_seams.h"
 #include "common/win/message_box.h"
@@ -46,6 +48,9 @@ int RecordMessageBox(HWND, const char* text, const char* caption, UINT style) {
   return answer.empty() ? IDOK : std::atoi(answer.c_str());
 }
 
+int g_cancelAtPercent = -1;
+bool CancelAtPercent(int percent) { return g_cancelAtPercent >= 0 && percent >= g_cancelAtPercent; }
+
 bool FailingVersionQuery(OSVERSIONINFOEXA*) { return false; }
 bool ThemeActive() { return true; }
 bool ThemeClassic() { return false; }
@@ -73,6 +78,11 @@ struct InstallSeams {
     const std::string theme = EnvValue("TANZ_TEST_THEME");
     if (theme == "active") tanzelot::SetVisualStyleQuery(ThemeActive);
     if (theme == "classic") tanzelot::SetVisualStyleQuery(ThemeClassic);
+    const std::string cancelAt = EnvValue("TANZ_TEST_CANCEL_AT_PERCENT");
+    if (!cancelAt.empty()) {
+      g_cancelAtPercent = std::atoi(cancelAt.c_str());
+      tanzelot::SetProgressCancelCheck(CancelAtPercent);
+    }
     const std::string keepAlive = EnvValue("TANZ_TEST_KEEPALIVE_MS");
     if (!keepAlive.empty()) tanzelot::SetKeepAliveIdleMs(static_cast<uint32_t>(std::atoi(keepAlive.c_str())));
   }

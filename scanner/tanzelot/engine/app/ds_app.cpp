@@ -11,6 +11,7 @@
 #include "scanner/tanzelot/engine/device/windows_device_site.h"
 #include "scanner/tanzelot/engine/session/default_scan_callback.h"
 #include "scanner/tanzelot/engine/session/host_message_pump_win.h"
+#include "scanner/tanzelot/engine/transfer/temp_file_bands.h"
 #include "scanner/tanzelot/engine/glue/ds_event_callback.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/strings/string_table.h"
@@ -60,6 +61,7 @@ BOOL CTwainDSApp::InitInstance() {
 
   SetScannerSite(&TheDeviceSite());
   InstallWindowsMessagePump();
+  InstallTempFileBands();
   int startup = facade_.CreateEngine();
   if (startup == status::kOk) startup = SetupIdentity();
 

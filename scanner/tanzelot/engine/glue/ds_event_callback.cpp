@@ -13,6 +13,7 @@
 #include "scanner/tanzelot/engine/app/report_scan_error.h"
 #include "scanner/tanzelot/engine/app/session_settings.h"
 #include "scanner/tanzelot/engine/glue/glue_common.h"
+#include "scanner/tanzelot/engine/glue/progress_seam.h"
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
 #include "scanner/tanzelot/engine/session/scan_session.h"
 #include "scanner/tanzelot/engine/settings/scan_parameter_builder.h"
@@ -108,6 +109,14 @@ int OnDisable() {
   return status::kOk;
 }
 
+ProgressCancelCheck g_progressCancel = nullptr;
+
+// Event 21: the page's progress; 11 when the user cancelled.
+int OnProgress(CallbackRecord* record) {
+  const int percent = (record && record->input) ? *static_cast<const int*>(record->input) : 0;
+  return g_progressCancel && g_progressCancel(percent) ? status::kCancelled : status::kOk;
+}
+
 // Event 22: a page ended. Every page counts, so duplex back sides are told apart with
 // or without a progress display.
 int OnPageEnds() {
@@ -196,6 +205,9 @@ int OnUnlockDevice() {
 
 }  // namespace
 
+void SetProgressCancelCheck(ProgressCancelCheck check) { g_progressCancel = check; }
+ProgressCancelCheck CurrentProgressCancelCheck() { return g_progressCancel; }
+
 int DsEventCallback(void*, int code, CallbackRecord* record) {
   DeVuvez* engine = TheApp().engine();
   switch (code) {
@@ -210,8 +222,9 @@ int DsEventCallback(void*, int code, CallbackRecord* record) {
       return OnDisable();
     case event::kEndOfTransfers:
     case event::kPageStarts:
-    case event::kProgress:
       return status::kOk;
+    case event::kProgress:
+      return OnProgress(record);
     case event::kPageEnds:
       return OnPageEnds();
     case event::kConnection:

@@ -4,6 +4,8 @@
 
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/capability_handlers.h"
+#include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
+#include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/dispatcher_lock.h"
 #include "scanner/tanzelot/engine/twain/tick_count.h"
 #include "scanner/tanzelot/engine/twain/triplet_table.h"
@@ -73,9 +75,10 @@ int DeVuvez::DispatchTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_t d
         record->returnCode = twain::TWRC_NOTDSEVENT;
       }
     }
-  } else if (openInProgress) {
-    // The open's connection step pumps the host's messages; a triplet sent from there
-    // would meet a half-opened source.
+  } else if (openInProgress || transfer.transferRunning) {
+    // The open's connection step and the transfers pump the host's messages; a triplet
+    // sent from there would meet a half-opened source or pull a page from under the
+    // transfer.
     Refuse(*record, twain::TWCC_SEQERROR);
     status = status::kWrongState;
   } else if (const TripletRow* row = FindTriplet(dg, dat, msg)) {
@@ -94,6 +97,9 @@ int DeVuvez::DispatchTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_t d
     status = status::kBadArgument;
   }
 
+  if (record->returnCode == twain::TWRC_XFERDONE && record->conditionCode == twain::TWCC_SUCCESS) {
+    CheckFeederAfterPage(*this);
+  }
   lastTripletTick = TickCountMs();
   return status;
 }
@@ -106,6 +112,7 @@ int DeVuvez::NotifySourceManager(uint16_t msg) {
 }
 
 int DeVuvez::SendXferReady() {
+  AbandonMemoryTransfer(*this);
   if (scanThread.started()) scanThread.StopScanThread();
   scanThread.ResetForOpen();
   int32_t count = -1;

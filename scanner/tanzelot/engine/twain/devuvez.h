@@ -10,6 +10,7 @@
 #include "scanner/tanzelot/engine/twain/frame.h"
 #include "scanner/tanzelot/engine/twain/host_memory.h"
 #include "scanner/tanzelot/engine/twain/keep_alive.h"
+#include "scanner/tanzelot/engine/twain/transfer_state.h"
 #include "scanner/tanzelot/engine/params/scan_parameters.h"
 #include "scanner/tanzelot/engine/session/scan_thread_control.h"
 
@@ -98,6 +99,9 @@ class DeVuvez {
   bool openInProgress = false;  // MSG_OPENDS runs (its connection step may pump messages)
   bool enabled = false;
   bool transferReady = false;   // MSG_XFERREADY was sent and the transfers are not over
+
+  // The image transfers' state between triplets.
+  TransferState transfer;
 
   // Declared last: it stops before anything it reads goes away.
   KeepAliveThread keepAlive;

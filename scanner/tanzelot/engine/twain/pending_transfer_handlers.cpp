@@ -7,6 +7,7 @@
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 #include "scanner/tanzelot/engine/twain/feeder_check.h"
+#include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
 #include "scanner/tanzelot/engine/twain/source_state_handlers.h"
 
@@ -34,6 +35,7 @@ FeederAnswer AskEngineFeeder(DeVuvez& engine) {
 bool UsesFeeder(const DeVuvez& engine) { return engine.transferParameters.feederState == kFeederHoldsPaper; }
 
 void StopTransferThread(DeVuvez& engine) {
+  AbandonMemoryTransfer(engine);
   if (!engine.scanThread.started()) return;
   CallbackRecord r{};
   engine.CallScan(scan::kStopThread, &r);
@@ -108,6 +110,17 @@ int HandlePendingXfersReset(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint
   ReleaseFeeder(engine);
   engine.transferReady = false;
   return status::kOk;
+}
+
+void CheckFeederAfterPage(DeVuvez& engine) {
+  if (engine.scanThread.aborted() || !UsesFeeder(engine)) return;
+  const FeederAnswer feeder = AskEngineFeeder(engine);
+  if (feeder.status != status::kOk || !feeder.usable) return;
+  if (!feeder.paper) {
+    engine.feederHasPaper = false;
+  } else if (engine.scanThread.remainingPages() == 0) {
+    ReleaseFeeder(engine);
+  }
 }
 
 void CheckFeederPaper(DeVuvez& engine) {

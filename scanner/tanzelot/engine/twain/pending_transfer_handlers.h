@@ -21,6 +21,10 @@ void CheckFeederPaper(DeVuvez& engine);
 // release it. The flag is cleared in every case.
 void ReleaseFeeder(DeVuvez& engine);
 
+// After a page that ended with TWRC_XFERDONE: when the feeder is used and the last
+// requested page was taken, the paper left in the feeder is released.
+void CheckFeederAfterPage(DeVuvez& engine);
+
 // The names of the hosts that want the main dialog back only when the transfers end.
 bool IsReshowAtEndHost(const DeVuvez& engine);
 

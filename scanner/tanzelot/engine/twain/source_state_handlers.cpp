@@ -6,6 +6,7 @@
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 #include "scanner/tanzelot/engine/twain/frame.h"
+#include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
 
 namespace tanzelot {
@@ -37,6 +38,7 @@ bool FieldContains(const char (&field)[N], const char* word) {
 // Stops the transfer's scan thread, destroys the dialog and releases paper left in the
 // feeder: the disable path, also run by a close that came without a disable.
 void RunDisablePath(DeVuvez& engine) {
+  AbandonMemoryTransfer(engine);
   if (engine.scanThread.started()) Call(engine, true, scan::kStopThread);
   Call(engine, false, event::kDisable);
   ReleaseFeeder(engine);
@@ -45,6 +47,7 @@ void RunDisablePath(DeVuvez& engine) {
 }
 
 void ResetTransferState(DeVuvez& engine) {
+  AbandonMemoryTransfer(engine);
   if (engine.scanThread.started()) engine.scanThread.StopScanThread();
   engine.scanThread.ResetForOpen();
 }

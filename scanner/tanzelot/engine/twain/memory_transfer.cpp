@@ -1,0 +1,291 @@
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+
+#include "scanner/tanzelot/engine/status/status_codes.h"
+#include "scanner/tanzelot/engine/transfer/image_store.h"
+#include "scanner/tanzelot/engine/twain/devuvez.h"
+#include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
+#include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
+#include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
+
+namespace tanzelot {
+namespace {
+
+constexpr int64_t kStripLimit = 65532;
+
+int CallScan(DeVuvez& engine, int code, void* output = nullptr, int outputSize = 0) {
+  CallbackRecord r{};
+  r.output = output;
+  r.outputSize = outputSize;
+  return engine.CallScan(code, &r);
+}
+
+// The host's buffer for one strip, never trusted: its flags, its size (the real size of
+// a handle's block), a null pointer. A source-owned buffer is made here when the host
+// asks for one.
+class StripBuffer {
+ public:
+  StripBuffer(DeVuvez& engine, twain::TW_MEMORY& memory) : memory_(*engine.hostMemory), handle_(nullptr) {
+    const twain::TW_UINT32 flags = memory.Flags;
+    const bool pointer = (flags & twain::TWMF_POINTER) != 0;
+    const bool handle = (flags & twain::TWMF_HANDLE) != 0;
+    if (pointer == handle) return;  // exactly one of them
+    if (memory.TheMem == nullptr && (flags & twain::TWMF_DSOWNS) != 0 && memory.Length > 0) {
+      // The source owns the buffer: one block, kept for the page.
+      TransferState& state = engine.transfer;
+      if (state.sourceBuffer == nullptr || state.sourceBufferBytes != memory.Length) {
+        FreeSourceBuffer(engine);
+        state.sourceBuffer = memory_.Allocate(memory.Length);
+        state.sourceBufferBytes = state.sourceBuffer ? memory.Length : 0;
+      }
+      if (state.sourceBuffer == nullptr) return;
+      if (handle) memory.TheMem = state.sourceBuffer;
+      sourceOwnedPointer_ = pointer;
+      handle_ = state.sourceBuffer;
+    } else if (handle) {
+      handle_ = memory.TheMem;
+    }
+    if (handle_ != nullptr) {
+      size_t real = 0;
+      data_ = static_cast<uint8_t*>(memory_.Lock(handle_, &real));
+      if (data_ == nullptr) return;
+      locked_ = true;
+      bytes_ = std::min<size_t>(real, memory.Length);
+      // A pointer to the source's own block stays valid while the page lasts.
+      if (sourceOwnedPointer_) memory.TheMem = data_;
+    } else {
+      data_ = static_cast<uint8_t*>(memory.TheMem);
+      bytes_ = data_ ? memory.Length : 0;
+    }
+  }
+  ~StripBuffer() {
+    if (locked_) memory_.Unlock(handle_);
+  }
+  StripBuffer(const StripBuffer&) = delete;
+  StripBuffer& operator=(const StripBuffer&) = delete;
+
+  uint8_t* data() const { return data_; }
+  size_t bytes() const { return data_ ? bytes_ : 0; }
+
+  static void FreeSourceBuffer(DeVuvez& engine) {
+    TransferState& state = engine.transfer;
+    if (state.sourceBuffer) engine.hostMemory->Free(state.sourceBuffer);
+    state.sourceBuffer = nullptr;
+    state.sourceBufferBytes = 0;
+  }
+
+ private:
+  HostMemory& memory_;
+  void* handle_;
+  uint8_t* data_ = nullptr;
+  size_t bytes_ = 0;
+  bool locked_ = false;
+  bool sourceOwnedPointer_ = false;
+};
+
+// The first strip of a page: the scan thread, the feeder check, and for pages that
+// must be turned the whole page into the store first.
+int StartMemoryPage(DeVuvez& engine, CallbackRecord& record) {
+  TransferState& state = engine.transfer;
+  int status = QueryImageInformation(engine, &state.info);
+  const ImageInformation& info = state.info;
+  const bool valid = (info.bits == 1 || info.bits == 8 || info.bits == 16 || info.bits == 24 || info.bits == 48) &&
+                     info.width > 0 && info.height > 0 && info.flags >= 0 && info.flags <= 7;
+  if (status == status::kOk && !valid) status = status::kBadArgument;
+  if (status != status::kOk) return status;
+  state.imageRows = info.HostHeight();
+  state.imageBytes = RowBytesOf(info.HostWidth(), info.bits) * state.imageRows;
+
+  ScannerAccessLock().lock();
+  state.memoryHoldsScanner = true;
+  state.memoryActive = true;
+  status = CallScan(engine, scan::kStartThread);
+  if (status != status::kOk) return status;
+  CheckFeederPaper(engine);
+  if (info.flags != 0) {
+    if (!state.store) state.store.reset(new (std::nothrow) WQ_MemBuffer(*engine.hostMemory));
+    status = state.store ? ReadImageToBuffer(engine, record, *state.store, store_mode::kAnyStorage, 90)
+                         : status::kNoMemory;
+    record.returnCode = twain::TWRC_SUCCESS;
+    record.conditionCode = twain::TWCC_SUCCESS;
+  } else {
+    status = CallScan(engine, scan::kStartPage);
+  }
+  state.rowsDone = 0;
+  state.bytesDone = 0;
+  if (status == status::kOk && state.stripMode) {
+    const int64_t longest = std::max(info.width, info.height);
+    const int64_t bytes = PaddedRowBytesOf(longest, info.bits);
+    try {
+      state.rowBuffer.assign(static_cast<size_t>(bytes), 0);
+    } catch (const std::bad_alloc&) {
+      return status::kNoMemory;
+    }
+    state.bytesLeft = 0;
+    state.columnOffset = 0;
+  }
+  return status;
+}
+
+bool StoredPage(const TransferState& state) { return state.info.flags != 0; }
+
+// One row of the page into `row`: from the store (with a keep-alive for the idle
+// device), else from the scan thread.
+int NextRow(DeVuvez& engine, uint8_t* row, int64_t rowBytes) {
+  TransferState& state = engine.transfer;
+  if (StoredPage(state)) {
+    const int status = state.store->ReadRows(row, static_cast<int32_t>(state.rowsDone), 1, static_cast<size_t>(rowBytes));
+    CallScan(engine, scan::kKeepAlive);
+    return status;
+  }
+  return CallScan(engine, scan::kReadLine, row, static_cast<int>(rowBytes));
+}
+
+// Strip mode: part of one row.
+int ServePartialRow(DeVuvez& engine, twain::TW_IMAGEMEMXFER& xfer, StripBuffer& buffer) {
+  TransferState& state = engine.transfer;
+  const ImageInformation& info = state.info;
+  const int64_t rowBytes = RowBytesOf(info.HostWidth(), info.bits);
+  if (state.bytesLeft == 0) {
+    const int status = NextRow(engine, state.rowBuffer.data(), rowBytes);
+    if (status != status::kOk) return status;
+    state.bytesLeft = rowBytes;
+    state.columnOffset = 0;
+  }
+  int64_t pixels = kStripLimit / ((info.bits + 7) / 8) / 4 * (info.bits == 1 ? 32 : 4);
+  pixels = std::min<int64_t>(pixels, info.HostWidth() - state.columnOffset);
+  const int64_t bytes = (pixels * info.bits + 7) / 8;
+  const int64_t from = state.columnOffset * info.bits / 8;
+  if (bytes <= 0 || static_cast<size_t>(bytes) > buffer.bytes() ||
+      static_cast<size_t>(from + bytes) > state.rowBuffer.size()) {
+    return status::kBadArgument;
+  }
+  std::memcpy(buffer.data(), state.rowBuffer.data() + from, static_cast<size_t>(bytes));
+  xfer.Compression = 0;
+  xfer.Columns = static_cast<twain::TW_UINT32>(pixels);
+  xfer.Rows = 1;
+  xfer.BytesPerRow = static_cast<twain::TW_UINT32>(bytes);
+  xfer.BytesWritten = xfer.BytesPerRow;
+  xfer.XOffset = static_cast<twain::TW_UINT32>(state.columnOffset);
+  xfer.YOffset = static_cast<twain::TW_UINT32>(state.rowsDone);
+  if (bytes >= state.bytesLeft) {
+    state.bytesLeft = 0;
+    ++state.rowsDone;
+  } else {
+    state.bytesLeft -= bytes;
+    state.columnOffset += pixels;
+  }
+  state.bytesDone += bytes;
+  return status::kOk;
+}
+
+// Whole rows, top-down, each padded to 4 bytes.
+int ServeRows(DeVuvez& engine, twain::TW_IMAGEMEMXFER& xfer, StripBuffer& buffer) {
+  TransferState& state = engine.transfer;
+  const ImageInformation& info = state.info;
+  const int64_t rowBytes = RowBytesOf(info.HostWidth(), info.bits);
+  const int64_t padded = PaddedRowBytesOf(info.HostWidth(), info.bits);
+  int64_t rows = std::min<int64_t>({state.imageRows - state.rowsDone, padded > kStripLimit ? 1 : kStripLimit / padded,
+                                    state.imageRows / 16});
+  if (rows < 1) rows = 1;
+  // A buffer too small for a row gets nothing.
+  if (padded <= 0 || static_cast<size_t>(padded) > buffer.bytes()) return status::kBadArgument;
+  rows = std::min<int64_t>(rows, static_cast<int64_t>(buffer.bytes() / static_cast<size_t>(padded)));
+
+  int status = status::kOk;
+  int64_t done = 0;
+  for (; done < rows && status == status::kOk; ++done) {
+    uint8_t* row = buffer.data() + done * padded;
+    std::memset(row + rowBytes, 0, static_cast<size_t>(padded - rowBytes));
+    status = NextRow(engine, row, rowBytes);
+    if (status == status::kOk) ++state.rowsDone;
+    else break;
+  }
+  xfer.Compression = 0;
+  xfer.Columns = static_cast<twain::TW_UINT32>(info.HostWidth());
+  xfer.BytesPerRow = static_cast<twain::TW_UINT32>(padded);
+  xfer.Rows = static_cast<twain::TW_UINT32>(done);
+  xfer.XOffset = 0;
+  xfer.YOffset = static_cast<twain::TW_UINT32>(state.rowsDone - done);
+  xfer.BytesWritten = static_cast<twain::TW_UINT32>(done * padded);
+  state.bytesDone += done * rowBytes;
+  return status;
+}
+
+// The page is over (done, cancelled or failed): the thread ends and the scanner is free.
+void EndMemoryPage(DeVuvez& engine, CallbackRecord& record, int* status) {
+  TransferState& state = engine.transfer;
+  if (StoredPage(state) || !engine.scanThread.started()) {
+    if (engine.scanThread.started()) CallScan(engine, scan::kStopThread);
+  } else {
+    const int ended = EndPageWithCodes(engine, record, *status);
+    const int stopped = CallScan(engine, scan::kStopThread);
+    if (*status == status::kOk) *status = ended != status::kOk ? ended : stopped;
+  }
+  if (state.store) state.store->Free();
+  StripBuffer::FreeSourceBuffer(engine);
+  state.rowBuffer.clear();
+  state.rowBuffer.shrink_to_fit();
+  state.rowsDone = 0;
+  state.bytesDone = 0;
+  state.bytesLeft = 0;
+  state.columnOffset = 0;
+  state.memoryActive = false;
+  if (state.memoryHoldsScanner) {
+    state.memoryHoldsScanner = false;
+    ScannerAccessLock().unlock();
+  }
+}
+
+}  // namespace
+
+void AbandonMemoryTransfer(DeVuvez& engine) {
+  if (!engine.transfer.memoryActive) return;
+  CallbackRecord record{};
+  int status = status::kCancelled;
+  EndMemoryPage(engine, record, &status);
+}
+
+int HandleMemoryTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
+                         CallbackRecord& record) {
+  engine.transfer.transferRunning = true;
+  auto* xfer = static_cast<twain::TW_IMAGEMEMXFER*>(data);
+  TransferState& state = engine.transfer;
+  int status = status::kOk;
+  if (!state.memoryActive) status = StartMemoryPage(engine, record);
+
+  if (status == status::kOk) {
+    twain::TW_MEMORY memory;
+    std::memcpy(&memory, &xfer->Memory, sizeof(memory));
+    StripBuffer buffer(engine, memory);
+    std::memcpy(&xfer->Memory, &memory, sizeof(memory));
+    if (buffer.data() == nullptr) {
+      status = status::kBadArgument;
+    } else {
+      status = state.stripMode ? ServePartialRow(engine, *xfer, buffer) : ServeRows(engine, *xfer, buffer);
+    }
+  }
+  if (status == status::kOk && state.imageRows > 0) {
+    int percent = StoredPage(state) ? static_cast<int>(state.rowsDone * 10 / state.imageRows + 90)
+                                    : static_cast<int>(state.rowsDone * 100 / state.imageRows);
+    CallbackRecord progress{};
+    progress.input = &percent;
+    progress.inputSize = sizeof(percent);
+    status = engine.CallEvent(event::kProgress, &progress);
+  }
+
+  if (status == status::kOk && state.rowsDone < state.imageRows) {
+    record.returnCode = twain::TWRC_SUCCESS;
+    record.conditionCode = twain::TWCC_SUCCESS;
+  } else {
+    EndMemoryPage(engine, record, &status);
+    SetTransferCodes(engine, record, status, true);
+  }
+  engine.transfer.transferRunning = false;
+  return status;
+}
+
+}  // namespace tanzelot
