@@ -28,7 +28,11 @@ int HandleMemoryTransfer(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t d
 // reset, disable, close): stops the thread, frees the page and lets the scanner go.
 void AbandonMemoryTransfer(DeVuvez& engine);
 
-// Shared by the transfers: scan callback 115 into `info`.
+// Shared by the transfers: one scan callback call with an output buffer.
+int CallScanWithOutput(DeVuvez& engine, int code, void* output = nullptr, int outputSize = 0);
+// A page the transfers can deliver: known depth, positive sizes, orientation 0-7.
+bool IsUsableImage(const ImageInformation& info);
+// Scan callback 115 into `info`.
 int QueryImageInformation(DeVuvez& engine, ImageInformation* info);
 // Reads the whole page into `store` in its orientation (mode 1: a bottom-up BGR bitmap
 // in host memory; other modes: top-down RGB rows), reporting progress up to `share`

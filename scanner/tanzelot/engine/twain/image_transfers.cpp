@@ -19,18 +19,6 @@ namespace {
 constexpr int64_t kPhotoshopRowLimit = 65532;
 constexpr uint32_t kMinimumMemoryBuffer = 65536;
 
-int CallScan(DeVuvez& engine, int code, void* output = nullptr, int outputSize = 0) {
-  CallbackRecord r{};
-  r.output = output;
-  r.outputSize = outputSize;
-  return engine.CallScan(code, &r);
-}
-
-bool ValidImage(const ImageInformation& info) {
-  const bool bitsKnown = info.bits == 1 || info.bits == 8 || info.bits == 16 || info.bits == 24 || info.bits == 48;
-  return bitsKnown && info.width > 0 && info.height > 0 && info.flags >= 0 && info.flags <= 7;
-}
-
 // Refuses with the image-information answer's condition.
 int RefuseImage(CallbackRecord& record, int status) {
   record.returnCode = twain::TWRC_FAILURE;
@@ -54,12 +42,24 @@ class RunningTransfer {
 // The one-triplet transfers stop their scan thread and check the feeder before
 // returning; a failed stop is the page's failure when nothing failed before.
 int StopThreadAndCheckFeeder(DeVuvez& engine, int status) {
-  const int stopped = CallScan(engine, scan::kStopThread);
+  const int stopped = CallScanWithOutput(engine, scan::kStopThread);
   CheckFeederPaper(engine);
   return status == status::kOk ? stopped : status;
 }
 
 }  // namespace
+
+int CallScanWithOutput(DeVuvez& engine, int code, void* output, int outputSize) {
+  CallbackRecord r{};
+  r.output = output;
+  r.outputSize = outputSize;
+  return engine.CallScan(code, &r);
+}
+
+bool IsUsableImage(const ImageInformation& info) {
+  const bool bitsKnown = info.bits == 1 || info.bits == 8 || info.bits == 16 || info.bits == 24 || info.bits == 48;
+  return bitsKnown && info.width > 0 && info.height > 0 && info.flags >= 0 && info.flags <= 7;
+}
 
 int64_t RowBytesOf(int64_t pixels, int bits) {
   if (pixels <= 0 || bits <= 0 || pixels > std::numeric_limits<int32_t>::max()) return 0;
@@ -70,7 +70,7 @@ int64_t PaddedRowBytesOf(int64_t pixels, int bits) { return (RowBytesOf(pixels, 
 
 int QueryImageInformation(DeVuvez& engine, ImageInformation* info) {
   *info = ImageInformation{};
-  return CallScan(engine, scan::kImageInfo, info, static_cast<int>(sizeof(*info)));
+  return CallScanWithOutput(engine, scan::kImageInfo, info, static_cast<int>(sizeof(*info)));
 }
 
 void SetTransferCodes(DeVuvez& engine, CallbackRecord& record, int status, bool report) {
@@ -97,7 +97,7 @@ int ReadImageToBuffer(DeVuvez& engine, CallbackRecord& record, WQ_MemBuffer& sto
   ImageInformation info;
   int status = QueryImageInformation(engine, &info);
   if (status != status::kOk) return status;
-  if (!ValidImage(info)) return status::kBadArgument;
+  if (!IsUsableImage(info)) return status::kBadArgument;
   engine.transfer.info = info;
 
   const int64_t rowBytes = RowBytesOf(info.width, info.bits);
@@ -112,10 +112,10 @@ int ReadImageToBuffer(DeVuvez& engine, CallbackRecord& record, WQ_MemBuffer& sto
   if (status != status::kOk) return status;
   if (mode != store_mode::kHostBlock) store.SetSwapFlags(false, false);
 
-  status = CallScan(engine, scan::kStartPage);
+  status = CallScanWithOutput(engine, scan::kStartPage);
   if (status != status::kOk) return status;
   for (int32_t i = 0; i < info.height && status == status::kOk; ++i) {
-    status = CallScan(engine, scan::kReadLine, row.data(), static_cast<int>(rowBytes));
+    status = CallScanWithOutput(engine, scan::kReadLine, row.data(), static_cast<int>(rowBytes));
     if (status == status::kOk) status = store.WriteRow(row.data(), i);
     if (status == status::kOk) {
       int percent = static_cast<int>(static_cast<int64_t>(share) * (i + 1) / info.height);
@@ -137,7 +137,7 @@ int HandleImageInfo(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, ui
   int64_t hostWidth = 0, hostHeight = 0;
   if (status != status::kOk) {
     RefuseImage(record, status);
-  } else if (!ValidImage(info)) {
+  } else if (!IsUsableImage(info)) {
     status = RefuseImage(record, status::kBadArgument);
   } else {
     hostWidth = info.HostWidth();
@@ -164,7 +164,7 @@ int HandleSetupMemXfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t,
                        CallbackRecord&) {
   ImageInformation info;
   uint32_t size = kMinimumMemoryBuffer;
-  if (!engine.photoshopHost && QueryImageInformation(engine, &info) == status::kOk && ValidImage(info)) {
+  if (!engine.photoshopHost && QueryImageInformation(engine, &info) == status::kOk && IsUsableImage(info)) {
     const int64_t rounded = (RowBytesOf(info.HostWidth(), info.bits) + 15) / 16 * 16;
     if (rounded > size && rounded <= std::numeric_limits<uint32_t>::max()) size = static_cast<uint32_t>(rounded);
   }
@@ -183,7 +183,7 @@ int HandleNativeTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_
   int status;
   {
     std::lock_guard<std::recursive_mutex> hold(ScannerAccessLock());
-    status = CallScan(engine, scan::kStartThread);
+    status = CallScanWithOutput(engine, scan::kStartThread);
     if (status == status::kOk) {
       status = ReadImageToBuffer(engine, record, store, store_mode::kHostBlock, 100);
       if (status == status::kOk) status = store.DetachHandle(&handle);
@@ -214,7 +214,7 @@ int HandleFileTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t,
   {
     std::lock_guard<std::recursive_mutex> hold(ScannerAccessLock());
     if (status == status::kOk) {
-      status = CallScan(engine, scan::kStartThread);
+      status = CallScanWithOutput(engine, scan::kStartThread);
       if (status == status::kOk) {
         status = ReadImageToBuffer(engine, record, *store, store_mode::kHostBlock, 100);
         status = StopThreadAndCheckFeeder(engine, status);

@@ -16,13 +16,6 @@ namespace {
 
 constexpr int64_t kStripLimit = 65532;
 
-int CallScan(DeVuvez& engine, int code, void* output = nullptr, int outputSize = 0) {
-  CallbackRecord r{};
-  r.output = output;
-  r.outputSize = outputSize;
-  return engine.CallScan(code, &r);
-}
-
 // The host's buffer for one strip, never trusted: its flags, its size (the real size of
 // a handle's block), a null pointer. A source-owned buffer is made here when the host
 // asks for one.
@@ -92,9 +85,7 @@ int StartMemoryPage(DeVuvez& engine, CallbackRecord& record) {
   TransferState& state = engine.transfer;
   int status = QueryImageInformation(engine, &state.info);
   const ImageInformation& info = state.info;
-  const bool valid = (info.bits == 1 || info.bits == 8 || info.bits == 16 || info.bits == 24 || info.bits == 48) &&
-                     info.width > 0 && info.height > 0 && info.flags >= 0 && info.flags <= 7;
-  if (status == status::kOk && !valid) status = status::kBadArgument;
+  if (status == status::kOk && !IsUsableImage(info)) status = status::kBadArgument;
   if (status != status::kOk) return status;
   state.imageRows = info.HostHeight();
   state.imageBytes = RowBytesOf(info.HostWidth(), info.bits) * state.imageRows;
@@ -102,7 +93,7 @@ int StartMemoryPage(DeVuvez& engine, CallbackRecord& record) {
   ScannerAccessLock().lock();
   state.memoryHoldsScanner = true;
   state.memoryActive = true;
-  status = CallScan(engine, scan::kStartThread);
+  status = CallScanWithOutput(engine, scan::kStartThread);
   if (status != status::kOk) return status;
   CheckFeederPaper(engine);
   if (info.flags != 0) {
@@ -112,7 +103,7 @@ int StartMemoryPage(DeVuvez& engine, CallbackRecord& record) {
     record.returnCode = twain::TWRC_SUCCESS;
     record.conditionCode = twain::TWCC_SUCCESS;
   } else {
-    status = CallScan(engine, scan::kStartPage);
+    status = CallScanWithOutput(engine, scan::kStartPage);
   }
   state.rowsDone = 0;
   state.bytesDone = 0;
@@ -138,10 +129,10 @@ int NextRow(DeVuvez& engine, uint8_t* row, int64_t rowBytes) {
   TransferState& state = engine.transfer;
   if (StoredPage(state)) {
     const int status = state.store->ReadRows(row, static_cast<int32_t>(state.rowsDone), 1, static_cast<size_t>(rowBytes));
-    CallScan(engine, scan::kKeepAlive);
+    CallScanWithOutput(engine, scan::kKeepAlive);
     return status;
   }
-  return CallScan(engine, scan::kReadLine, row, static_cast<int>(rowBytes));
+  return CallScanWithOutput(engine, scan::kReadLine, row, static_cast<int>(rowBytes));
 }
 
 // Strip mode: part of one row.
@@ -219,10 +210,10 @@ int ServeRows(DeVuvez& engine, twain::TW_IMAGEMEMXFER& xfer, StripBuffer& buffer
 void EndMemoryPage(DeVuvez& engine, CallbackRecord& record, int* status) {
   TransferState& state = engine.transfer;
   if (StoredPage(state) || !engine.scanThread.started()) {
-    if (engine.scanThread.started()) CallScan(engine, scan::kStopThread);
+    if (engine.scanThread.started()) CallScanWithOutput(engine, scan::kStopThread);
   } else {
     const int ended = EndPageWithCodes(engine, record, *status);
-    const int stopped = CallScan(engine, scan::kStopThread);
+    const int stopped = CallScanWithOutput(engine, scan::kStopThread);
     if (*status == status::kOk) *status = ended != status::kOk ? ended : stopped;
   }
   if (state.store) state.store->Free();
