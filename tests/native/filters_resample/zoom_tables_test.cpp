@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -152,6 +153,71 @@ TEST(ZoomTables, AreaEntriesMatchTheCoverageOfEachDestinationPixel) {
       ASSERT_LT(e.endOrGroup, n);
     }
     EXPECT_EQ(table.back().endOrGroup, n - 1);  // the last source line completes the page
+  }
+}
+
+// The multiply-and-shift quotient equals the hardware one for every 32-bit numerator;
+// the divisors cover 1, powers of two and their neighbours, and the largest values.
+TEST(ZoomTables, DivisorGivesExactQuotients) {
+  const uint32_t kDivisors[] = {1u, 2u, 3u, 5u, 7u, 255u, 256u, 257u, 4753u, 4960u, 5166u,
+                                65535u, 65536u, 65537u, 0x7FFFFFFFu, 0x80000000u, 0x80000001u,
+                                0xFFFFFFFEu, 0xFFFFFFFFu};
+  std::mt19937 rng(4960);
+  for (uint32_t d : kDivisors) {
+    SCOPED_TRACE(testing::Message() << "divisor " << d);
+    const tanzelot::ZoomDivisor divisor = tanzelot::MakeZoomDivisor(d);
+    std::vector<uint32_t> numerators = {0u, 1u, d - 1u, d, d + 1u, 255u * d, 0x7FFFFFFFu,
+                                        0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    for (uint32_t q : {2u, 3u, 1000u, 0xFFFFFFFFu / d}) {
+      numerators.push_back(q * d - 1u);
+      numerators.push_back(q * d);
+    }
+    for (int i = 0; i < 2000; ++i) numerators.push_back(static_cast<uint32_t>(rng()));
+    for (uint32_t n : numerators) ASSERT_EQ(tanzelot::ZoomDivide(n, divisor), n / d) << n;
+  }
+}
+
+// The fixed-width form reads only pixels of the line and weighs exactly the entry's
+// pixels with the entry's weights; wider entries than the form serves have none.
+TEST(ZoomTables, AreaTapsCarryEachEntryWithinTheLine) {
+  const struct {
+    int32_t n, m, taps;
+  } kCases[] = {
+      {496, 248, 2}, {496, 186, 4}, {10, 4, 4}, {7, 6, 2},  {9, 2, 8},   {16, 2, 8},
+      {17, 2, 0},    {100, 13, 0},  {3, 2, 2},  {2, 1, 2},  {40, 39, 2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.n << " -> " << c.m);
+    std::vector<ZoomTableEntry> table = Poisoned(static_cast<std::size_t>(c.m));
+    tanzelot::BuildAreaTable(c.m, c.n, table.data());
+    const int32_t taps = tanzelot::AreaTapCount(table.data(), c.m, c.n);
+    ASSERT_EQ(taps, c.taps);
+    if (taps == 0) continue;
+    std::vector<tanzelot::ZoomAreaSpan> spans(static_cast<std::size_t>(c.m));
+    std::vector<uint32_t> weights(static_cast<std::size_t>(c.m * taps), 0xA5A5A5A5u);
+    const uint32_t fullWeight = static_cast<uint32_t>(c.m);
+    const uint32_t largest = tanzelot::BuildAreaTaps(table.data(), c.m, c.n, fullWeight, taps,
+                                                     spans.data(), weights.data());
+    uint32_t seenLargest = 0;
+    for (int32_t k = 0; k < c.m; ++k) {
+      const ZoomTableEntry& e = table[static_cast<std::size_t>(k)];
+      const tanzelot::ZoomAreaSpan& span = spans[static_cast<std::size_t>(k)];
+      ASSERT_GE(span.start, 0);
+      ASSERT_LE(span.start + taps, c.n);
+      std::vector<uint32_t> expected(static_cast<std::size_t>(c.n), 0u);
+      expected[static_cast<std::size_t>(e.index)] = static_cast<uint32_t>(e.weight);
+      for (int32_t j = e.index + 1; j <= e.lastFull; ++j) expected[static_cast<std::size_t>(j)] = fullWeight;
+      if (e.lastWeight != 0) expected[static_cast<std::size_t>(e.lastFull + 1)] = static_cast<uint32_t>(e.lastWeight);
+      std::vector<uint32_t> got(static_cast<std::size_t>(c.n), 0u);
+      for (int32_t t = 0; t < taps; ++t) {
+        const uint32_t w = weights[static_cast<std::size_t>(k * taps + t)];
+        got[static_cast<std::size_t>(span.start + t)] = w;
+        seenLargest = std::max(seenLargest, w);
+      }
+      ASSERT_EQ(got, expected) << "entry " << k;
+      ASSERT_EQ(tanzelot::ZoomDivide(123456u, span.divisor), 123456u / e.divisor);
+    }
+    EXPECT_EQ(largest, seenLargest);
   }
 }
 

@@ -68,6 +68,7 @@ int WQ_ZoomBilinear::Setup(int32_t destinationWidth, int32_t destinationLines,
   } else if (BuildAreaTable(destinationWidth, sourceWidth, xTable_.get())) {
     wideX_ = true;
   }
+  PlanAreaTaps();
   if (destinationLines >= sourceLines) {
     BuildInterpolationTable(sourceLines, destinationLines, yTable_.get());
   } else if (BuildAreaTable(destinationLines, sourceLines, yTable_.get())) {
@@ -84,6 +85,28 @@ int WQ_ZoomBilinear::Setup(int32_t destinationWidth, int32_t destinationLines,
   return status::kOk;
 }
 
+// Strong narrow reductions get the fixed-width horizontal pass. Without it (no plan
+// fits, or its buffers cannot be had) the entry-by-entry pass gives the same lines.
+void WQ_ZoomBilinear::PlanAreaTaps() {
+  xTaps_ = 0;
+  if (destinationWidth_ >= sourceWidth_ || wideX_) return;
+  const int32_t taps = AreaTapCount(xTable_.get(), destinationWidth_, sourceWidth_);
+  if (taps == 0) return;
+  const std::size_t entries = static_cast<std::size_t>(destinationWidth_);
+  const std::size_t perEntry = static_cast<std::size_t>(taps) * sizeof(uint32_t);
+  if (entries > kMaxBufferBytes / perEntry || entries > kMaxBufferBytes / sizeof(ZoomAreaSpan)) return;
+  xSpans_.reset(new (std::nothrow) ZoomAreaSpan[entries]);
+  xWeights_.reset(new (std::nothrow) uint32_t[entries * static_cast<std::size_t>(taps)]);
+  if (!xSpans_ || !xWeights_) {
+    xSpans_.reset();
+    xWeights_.reset();
+    return;
+  }
+  xLargestWeight_ = BuildAreaTaps(xTable_.get(), destinationWidth_, sourceWidth_, static_cast<uint32_t>(destinationWidth_),
+                taps, xSpans_.get(), xWeights_.get());
+  xTaps_ = taps;
+}
+
 void WQ_ZoomBilinear::Reset() { ClearBilinear(); }
 
 void WQ_ZoomBilinear::ClearBilinear() {
@@ -92,6 +115,10 @@ void WQ_ZoomBilinear::ClearBilinear() {
   wideSum_.reset();
   byteLine_.reset();
   xTable_.reset();
+  xTaps_ = 0;
+  xLargestWeight_ = 0;
+  xSpans_.reset();
+  xWeights_.reset();
   yTable_.reset();
   layout_ = ZoomSampleLayout{};
   rowValues_ = 0;
@@ -130,7 +157,10 @@ int WQ_ZoomBilinear::PushLine(const uint8_t* line) {
 }
 
 void WQ_ZoomBilinear::ScaleHorizontally(const uint8_t* source, uint32_t* row) const {
-  if (destinationWidth_ < sourceWidth_) {
+  if (xTaps_ != 0) {
+    ScaleLineByAreaTaps(source, xSpans_.get(), xWeights_.get(), xTaps_, xLargestWeight_,
+                        destinationWidth_, sourceWidth_, layout_, row);
+  } else if (destinationWidth_ < sourceWidth_) {
     ScaleLineByArea(source, xTable_.get(), destinationWidth_, destinationWidth_, layout_, wideX_, row);
   } else if (destinationWidth_ == sourceWidth_) {
     CopyLineSamples(source, sourceWidth_, layout_, row);
@@ -150,13 +180,7 @@ void WQ_ZoomBilinear::AccumulatePendingLine() {
   pending_ = false;
   const ZoomTableEntry& e = yTable_[static_cast<std::size_t>(yEntry_)];
   const int32_t c = sourceCounter_;
-  if (c == e.index) {
-    if (wideSum_) {
-      std::fill_n(wideSum_.get(), rowValues_, 0.0);
-    } else {
-      std::fill_n(rows_[0].get(), rowValues_, 0u);
-    }
-  }
+  if (c == e.index && wideSum_) std::fill_n(wideSum_.get(), rowValues_, 0.0);
   uint32_t weight = static_cast<uint32_t>(e.lastWeight);
   if (c == e.index) {
     weight = static_cast<uint32_t>(e.weight);
@@ -165,6 +189,9 @@ void WQ_ZoomBilinear::AccumulatePendingLine() {
   }
   if (wideSum_) {
     AccumulateRowWide(wideSum_.get(), rows_[1].get(), rowValues_, weight);
+  } else if (c == e.index) {
+    // The first line of a destination line opens its sum.
+    WeighRow(rows_[0].get(), rows_[1].get(), rowValues_, weight);
   } else {
     AccumulateRow(rows_[0].get(), rows_[1].get(), rowValues_, weight);
   }

@@ -35,6 +35,7 @@ class WQ_ZoomBilinear : public WQ_Zoom {
   void TakeLineByArea(const uint8_t* source);
   void AccumulatePendingLine();
   void TakeLineByInterpolation(const uint8_t* source);
+  void PlanAreaTaps();
   void ClearBilinear();
 
   ZoomSampleLayout layout_{};
@@ -50,6 +51,11 @@ class WQ_ZoomBilinear : public WQ_Zoom {
   std::unique_ptr<double[]> wideSum_;
   std::unique_ptr<uint8_t[]> byteLine_;  // 1-bit pages: one byte per pixel
   std::unique_ptr<ZoomTableEntry[]> xTable_;
+  // Fixed-width plan of a narrow horizontal reduction; xTaps_ is 0 without one.
+  int32_t xTaps_ = 0;
+  uint32_t xLargestWeight_ = 0;
+  std::unique_ptr<ZoomAreaSpan[]> xSpans_;
+  std::unique_ptr<uint32_t[]> xWeights_;
   std::unique_ptr<ZoomTableEntry[]> yTable_;
   int32_t yEntry_ = 0;  // next destination line
 };

@@ -17,11 +17,19 @@ struct ZoomSampleLayout {
 // the results are the same truncated quotients.
 void ScaleLineByArea(const uint8_t* source, const ZoomTableEntry* table, int32_t destinationPixels,
                      int32_t fullWeight, ZoomSampleLayout layout, bool wide, uint32_t* row);
+// The narrow area pass over the fixed-width plan of BuildAreaTaps (taps 2, 4 or 8);
+// gives what ScaleLineByArea gives for the same table. largestWeight is what
+// BuildAreaTaps returned.
+void ScaleLineByAreaTaps(const uint8_t* source, const ZoomAreaSpan* spans, const uint32_t* weights,
+                         int32_t taps, uint32_t largestWeight, int32_t destinationPixels,
+                         int32_t sourcePixels, ZoomSampleLayout layout, uint32_t* row);
 void ScaleLineByInterpolation(const uint8_t* source, const ZoomTableEntry* table,
                               int32_t destinationPixels, int32_t sourcePixels,
                               ZoomSampleLayout layout, bool wide, uint32_t* row);
 void CopyLineSamples(const uint8_t* source, int32_t pixels, ZoomSampleLayout layout, uint32_t* row);
 
+// sum[i] = weight x row[i]: opens a sum without clearing it first.
+void WeighRow(uint32_t* sum, const uint32_t* row, std::size_t count, uint32_t weight);
 // sum[i] += weight x row[i].
 void AccumulateRow(uint32_t* sum, const uint32_t* row, std::size_t count, uint32_t weight);
 void AccumulateRowWide(double* sum, const uint32_t* row, std::size_t count, uint32_t weight);

@@ -1,6 +1,55 @@
 #include "scanner/tanzelot/engine/filters/resample/zoom_tables.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace tanzelot {
+
+ZoomDivisor MakeZoomDivisor(uint32_t divisor) {
+  // l = ceil(log2(divisor)); multiplier = floor(2^32 x (2^l - divisor) / divisor) + 1.
+  uint32_t l = 0;
+  while (l < 32 && (static_cast<uint64_t>(1) << l) < divisor) ++l;
+  const uint64_t multiplier = (((static_cast<uint64_t>(1) << l) - divisor) << 32) / divisor + 1;
+  return ZoomDivisor{static_cast<uint32_t>(multiplier), l == 0 ? 0u : 1u, l == 0 ? 0u : l - 1};
+}
+
+namespace {
+
+// Source pixels an area entry reads: index .. lastFull, and lastFull + 1 when weighed.
+int64_t AreaEntryReads(const ZoomTableEntry& e) {
+  return static_cast<int64_t>(e.lastFull) - e.index + 1 + (e.lastWeight != 0 ? 1 : 0);
+}
+
+}  // namespace
+
+int32_t AreaTapCount(const ZoomTableEntry* table, int32_t destinationPixels, int32_t sourcePixels) {
+  int64_t widest = 0;
+  for (int32_t k = 0; k < destinationPixels; ++k) widest = std::max(widest, AreaEntryReads(table[k]));
+  int32_t taps = 2;
+  while (taps < widest && taps <= kMaxAreaTaps) taps *= 2;
+  if (taps < widest || taps > kMaxAreaTaps || taps > sourcePixels) return 0;
+  return taps;
+}
+
+uint32_t BuildAreaTaps(const ZoomTableEntry* table, int32_t destinationPixels, int32_t sourcePixels,
+                   uint32_t fullWeight, int32_t taps, ZoomAreaSpan* spans, uint32_t* weights) {
+  uint32_t largest = 0;
+  for (int32_t k = 0; k < destinationPixels; ++k) {
+    const ZoomTableEntry& e = table[k];
+    // Entries near the end start earlier instead of reading past the line; the pixels
+    // before their own first one get weight 0.
+    const int32_t start = std::min(e.index, sourcePixels - taps);
+    uint32_t* w = weights + static_cast<std::size_t>(k) * static_cast<std::size_t>(taps);
+    std::fill_n(w, taps, 0u);
+    int32_t t = e.index - start;
+    w[t++] = static_cast<uint32_t>(e.weight);
+    for (int32_t j = e.index + 1; j <= e.lastFull; ++j) w[t++] = fullWeight;
+    if (e.lastWeight != 0) w[t] = static_cast<uint32_t>(e.lastWeight);
+    spans[k] = ZoomAreaSpan{start, MakeZoomDivisor(e.divisor)};
+    largest = std::max(largest, *std::max_element(w, w + taps));
+  }
+  return largest;
+}
 
 int32_t SmoothPartialWeight(int32_t r, int32_t m) {
   const double half = m * 0.5;
