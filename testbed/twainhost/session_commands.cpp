@@ -13,6 +13,8 @@
 //                             while the last one is open) and a fresh handle's value
 //                             before and after
 //   keepalive                 the test build's count of keep-alive queries
+//   imageinfo, setupmem, layout:L:T:R:B, native:PATH, file:PATH,
+//   memory:PATH[:host|source][:pointer|handle]   image layout and transfers (transfer_commands.h)
 // Numbers may be decimal or 0x hex. TWAIN failures are reported, not fatal.
 #include <windows.h>
 #include <tlhelp32.h>
@@ -27,6 +29,7 @@
 #include "testbed/twainhost/capability_text.h"
 #include "testbed/twainhost/commands.h"
 #include "testbed/twainhost/source_manager.h"
+#include "testbed/twainhost/transfer_commands.h"
 
 namespace tanzhost {
 namespace {
@@ -93,6 +96,8 @@ class Session {
 
   // false for a step that cannot be understood.
   bool Run(const std::string& step) {
+    const StepOutcome transfer = RunTransferStep(manager_, &source_, step);
+    if (transfer != StepOutcome::kNotTransfer) return transfer == StepOutcome::kDone;
     const std::vector<std::string> p = Split(step, ':');
     const std::string& verb = p[0];
     if (verb == "open" && p.size() == 1) return Report(step, Open());

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Image transfers end to end under Wine's source manager, against a simulated network
+# device on loopback: every pixel type at two resolutions through the native, memory
+# (host and source buffers, by pointer and by handle) and file mechanisms, each picture
+# compared with the device's test pattern; feeder jobs with their pending counts; a
+# device that drops the link or stalls mid-page.
+#   transfer_wine.sh DEVICESIM IMAGECHECK
+set -u
+sim=$1 check=$2
+run=$TANZ_SOURCE_DIR/testbed/wine/wine-run.sh
+session=${TANZ_WINE_SESSION:-}
+if [ -n "$session" ] && [ -f "$session/skip" ]; then
+  echo "SKIPPED: $(cat "$session/skip")"
+  exit 77
+fi
+export WINEPREFIX=${WINEPREFIX:-$session/prefix}
+if [ -z "${DISPLAY:-}" ] && [ -f "$session/display" ]; then DISPLAY=$(cat "$session/display"); export DISPLAY; fi
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="sane.ds=n;gphoto2.ds=d"
+export TANZ_SHIM_SOURCE='C:\tanz-test\ts7310mf\T7310TDS.ds'
+host=$TANZ_BUILD_DIR/bin/tanzhost.exe
+source_name="NORVEL TASCOMI ts7310MF TWAIN"
+model_key='HKCU\Software\NORVEL TASCOMI\NORVEL TASCOMI tessaline 7310MF Scanner'
+# One loopback address per simulator (the device port is fixed).
+address_main=127.0.63.1 address_feeder=127.0.63.2 address_count=127.0.63.3 address_faults=127.0.63.4
+
+work=$(mktemp -d)
+win_work="Z:${work//\//\\}"
+export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
+sim_pid=
+stop_sim() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  sim_pid=
+}
+cleanup() {
+  stop_sim
+  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+reg_add() { /usr/lib/wine/wine64 reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1 || { echo "reg add $2 failed"; exit 1; }; }
+host_session() { timeout 300 "$run" "$host" session "$source_name" "$@" 2>&1; }
+
+# start_sim NAME ADDRESS [OPTION...]: a simulator tracing to $work/NAME.trace, and the
+# source pointed at it.
+start_sim() {
+  local name=$1 address=$2
+  shift 2
+  stop_sim
+  "$sim" --address "$address" --type 241 --ignore-stdin --time-limit 900 --trace "$work/$name.trace" "$@" \
+    >"$work/$name.out" 2>"$work/$name.err" &
+  sim_pid=$!
+  for _ in $(seq 100); do grep -q listening "$work/$name.out" 2>/dev/null && break; sleep 0.05; done
+  grep -q listening "$work/$name.out" || { echo "device $name did not start"; cat "$work/$name.err"; exit 1; }
+  reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
+}
+
+# A first open writes the model's default settings; then the network connection is stored.
+first=$(host_session open)
+printf '%s\n' "$first" | grep -q '^open .*rc=1 cc=5$' || { echo "first open: $first"; exit 1; }
+reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
+reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1
+
+failures=0 passed=0
+pass() { echo "ok   $1"; passed=$((passed + 1)); }
+fail() { printf 'FAIL %s\n%s\n' "$1" "$2"; failures=$((failures + 1)); }
+# expect NAME OUTPUT LINE-PATTERN...: every pattern must match a line of the output.
+expect() {
+  local name=$1 out=$2 missing=
+  shift 2
+  for pattern in "$@"; do
+    printf '%s\n' "$out" | grep -Eq -- "$pattern" || missing+="  missing: $pattern"$'\n'
+  done
+  if [ -n "$missing" ]; then fail "$name" "$missing  output:"$'\n'"$out"; else pass "$name"; fi
+}
+windows_in() {
+  local n
+  n=$(grep -c '^window#' "$1" 2>/dev/null)
+  echo "${n:-0}"
+}
+# check_image NAME FILE TRACE WINDOW SIZE BITS [PAGE]: the picture shows the pattern the
+# device scanned through that window, at the expected size.
+check_image() {
+  local name=$1 file=$2 trace=$3 window=$4 size=$5 bits=$6 page=${7:-} out
+  out=$("$check" --bmp "$file" --trace "$trace" --window "$window" ${page:+--page "$page"} 2>&1)
+  if [ $? -eq 0 ] && [ "$out" = "match $size bits $bits" ]; then pass "$name: $out"; else fail "$name" "  $out"; fi
+}
+
+# 1. Glass, a frame of 1 x 1.5 inches at (0.5, 0.25): each pixel type at 150 and 300
+#    dpi, one page per mechanism.
+mechanisms=(native memory-host-pointer memory-host-handle memory-source-pointer file)
+step_for() {
+  case $1 in
+    native) echo "native:$2" ;;
+    memory-host-pointer) echo "memory:$2:host:pointer" ;;
+    memory-host-handle) echo "memory:$2:host:handle" ;;
+    memory-source-pointer) echo "memory:$2:source:pointer" ;;
+    file) echo "file:$2" ;;
+  esac
+}
+start_sim glass "$address_main"
+trace=$work/glass.trace
+for type in 0 1 2; do
+  bits=$(case $type in 0) echo 1 ;; 1) echo 8 ;; 2) echo 24 ;; esac)
+  for dpi in 150 300; do
+    width=$((dpi)) height=$((dpi * 3 / 2))
+    steps=(open set:0x0101:4:$type set:0x1118:7:$dpi set:0x1119:7:$dpi layout:0.5:0.25:1.5:1.75 set:0x0001:1:1)
+    for m in "${mechanisms[@]}"; do
+      steps+=(enable wait-xferready)
+      [ "$m" = native ] && steps+=(imageinfo setupmem)
+      steps+=("$(step_for "$m" "$win_work\\$m-$type-$dpi.bmp")" endxfer disable)
+    done
+    steps+=(close)
+    before=$(windows_in "$trace")
+    out=$(host_session "${steps[@]}")
+    label="type $type $dpi dpi"
+    expect "$label: negotiation and transfer results" "$out" \
+      '^open .* rc=0$' \
+      "^set:0x0101:4:$type .* rc=0\$" \
+      "^set:0x1118:7:$dpi .* rc=0\$" \
+      '^layout:0.5:0.25:1.5:1.75 .* rc=0 Frame=0.5,0.25,1.5,1.75$' \
+      "^imageinfo .* rc=0 XResolution=$dpi YResolution=$dpi ImageWidth=$width ImageLength=$height SamplesPerPixel=$([ $bits = 24 ] && echo 3 || echo 1) BitsPerSample=$([ $bits = 24 ] && echo 8,8,8 || echo $bits),.* BitsPerPixel=$bits Planar=0 PixelType=$type Compression=0\$" \
+      '^setupmem .* rc=0 Min=[0-9]+ Max=[0-9]+ Preferred=[0-9]+$' \
+      "^native:.* rc=6 size=${width}x$height bits=$bits " \
+      "^memory:.*:host:pointer .* rc=6 .*order=ok size=${width}x$height bits=$bits file=" \
+      "^memory:.*:host:handle .* rc=6 .*order=ok size=${width}x$height bits=$bits file=" \
+      "^memory:.*:source:pointer .* rc=6 .*order=ok size=${width}x$height bits=$bits file=" \
+      '^file:.* DG_IMAGE/DAT_IMAGEFILEXFER/MSG_GET rc=6 file=[0-9]+$' \
+      '^close .* rc=0$'
+    ends=$(printf '%s\n' "$out" | grep -c '^endxfer .* rc=0 Count=0$')
+    [ "$ends" = 5 ] && pass "$label: each transfer ends with Count=0" || fail "$label: endxfer" "  $ends of 5 ended with Count=0"
+    # Memory strips: at most 65532 bytes and a sixteenth of the page's rows each.
+    while read -r line; do
+      strips=$(sed -n 's/.* strips=\([0-9]*\).*/\1/p' <<<"$line")
+      rows=$(sed -n 's/.* max-rows=\([0-9]*\).*/\1/p' <<<"$line")
+      bytes=$(sed -n 's/.* max-bytes=\([0-9]*\).*/\1/p' <<<"$line")
+      if [ "$rows" -ge 1 ] && [ "$rows" -le $((height / 16)) ] && [ "$bytes" -le 65532 ] && [ "$strips" -ge 16 ]; then
+        pass "$label: strips $strips, at most $rows rows and $bytes bytes"
+      else
+        fail "$label: memory strips" "  $line"
+      fi
+    done < <(printf '%s\n' "$out" | grep -E '^memory:.* rc=6 strips=')
+    # The pages that arrived, in order, each with its own window: a failed transfer may
+    # leave no window, so windows are matched to the transfers that succeeded.
+    done_steps=()
+    for m in "${mechanisms[@]}"; do
+      printf '%s\n' "$out" | grep -F "\\$m-$type-$dpi.bmp" | grep -q ' rc=6 ' && done_steps+=("$m")
+    done
+    windows=$(grep '^window#' "$trace" | tail -n +$((before + 1)))
+    after=$(windows_in "$trace")
+    if [ $((after - before)) -ne ${#done_steps[@]} ]; then
+      fail "$label: one window per page" "  $((after - before)) windows for ${#done_steps[@]} pages"
+      continue
+    fi
+    # The window starts at the frame's corner and covers it (the device may read more).
+    bad=$(printf '%s\n' "$windows" | awk '{
+      for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+      if (v["left"] != 300 || v["top"] != 150 || v["width"] < 600 || v["height"] < 900) print }')
+    if [ -n "$bad" ]; then fail "$label: windows cover the frame" "$bad"; else pass "$label: windows cover the frame"; fi
+    n=$before
+    for m in "${done_steps[@]}"; do
+      n=$((n + 1))
+      check_image "$label $m" "$work/$m-$type-$dpi.bmp" "$trace" "$n" "${width}x$height" "$bits"
+    done
+  done
+done
+
+# 2. Feeder, three sheets, transfer count -1: three pages, then nothing pending.
+start_sim feeder "$address_feeder" --sheets 3
+trace=$work/feeder.trace
+out=$(host_session open set:0x0101:4:2 set:0x1118:7:150 set:0x1119:7:150 layout:0.5:0.25:1.5:1.75 \
+  set:0x1002:6:1 set:0x0001:1:-1 enable wait-xferready \
+  "native:$win_work\\feed-1.bmp" endxfer "native:$win_work\\feed-2.bmp" endxfer \
+  "native:$win_work\\feed-3.bmp" endxfer disable close)
+expect "feeder of three sheets, count -1" "$out" \
+  '^set:0x1002:6:1 .* rc=0$' \
+  '^native:.*feed-1.bmp .* rc=6 ' '^native:.*feed-2.bmp .* rc=6 ' '^native:.*feed-3.bmp .* rc=6 ' \
+  '^disable .* rc=0$' '^close .* rc=0$'
+counts=$(printf '%s\n' "$out" | sed -n 's/^endxfer .* rc=0 Count=\([0-9]*\)$/\1/p' | tr '\n' ' ')
+[ "$counts" = "65535 65535 0 " ] && pass "feeder pending counts $counts" || fail "feeder pending counts" "  '$counts'"
+if [ "$(windows_in "$trace")" = 3 ]; then
+  for page in 1 2 3; do
+    check_image "feeder page $page" "$work/feed-$page.bmp" "$trace" "$page" 150x225 24 "$page"
+  done
+else
+  fail "feeder: one window per page" "$(grep '^window#' "$trace")"
+fi
+
+# 3. Transfer count 2 with three sheets: two pages, then Count 0.
+start_sim count "$address_count" --sheets 3
+trace=$work/count.trace
+out=$(host_session open set:0x0101:4:1 set:0x1118:7:150 set:0x1119:7:150 layout:0.5:0.25:1.5:1.75 \
+  set:0x1002:6:1 set:0x0001:1:2 enable wait-xferready \
+  "memory:$win_work\\count-1.bmp" endxfer "memory:$win_work\\count-2.bmp" endxfer disable close)
+expect "feeder, count 2" "$out" '^memory:.*count-1.bmp .* rc=6 .*order=ok' '^memory:.*count-2.bmp .* rc=6 .*order=ok' \
+  '^disable .* rc=0$' '^close .* rc=0$'
+counts=$(printf '%s\n' "$out" | sed -n 's/^endxfer .* rc=0 Count=\([0-9]*\)$/\1/p' | tr '\n' ' ')
+[ "$counts" = "65535 0 " ] || [ "$counts" = "1 0 " ] && pass "count 2: pending counts $counts" ||
+  fail "count 2: pending counts" "  '$counts'"
+if [ "$(windows_in "$trace")" = 2 ]; then
+  for page in 1 2; do check_image "count 2, page $page" "$work/count-$page.bmp" "$trace" "$page" 150x225 8 "$page"; done
+else
+  fail "count 2: one window per page" "$(grep '^window#' "$trace")"
+fi
+
+# 4. The device drops the link in the middle of the second data block, or stops
+#    answering: the transfer fails, and the host can still end, disable and close.
+for fault in 'readblock@2=disconnect:1000' 'readblock@2=silence'; do
+  for m in native memory file; do
+    start_sim "fault-$m" "$address_faults" --fault "$fault"
+    rm -f "$work/fault.bmp"
+    xfer=$(case $m in native) echo "native:$win_work\\fault.bmp" ;; memory) echo "memory:$win_work\\fault.bmp" ;;
+                      file) echo "file:$win_work\\fault.bmp" ;; esac)
+    out=$(host_session open set:0x0101:4:2 set:0x1118:7:300 set:0x1119:7:300 layout:0.5:0.25:1.5:1.75 \
+      set:0x0001:1:1 enable wait-xferready "$xfer" endxfer disable close)
+    expect "$fault, $m: failure, then end, disable, close" "$out" \
+      '^(native|memory|file):.* rc=1 cc=[0-9]+' \
+      '^endxfer .* rc=0 Count=0$' '^disable .* rc=0$' '^close .* rc=0$'
+    [ -e "$work/fault.bmp" ] && fail "$fault, $m: no picture left behind" "  $(ls -l "$work/fault.bmp")"
+  done
+done
+stop_sim
+
+echo "$passed passed, $failures failed"
+if [ $failures -ne 0 ]; then
+  for f in "$work"/*.err; do echo "== $f"; cat "$f"; done
+  echo "== message boxes"; cat "$work/boxes.log" 2>/dev/null
+fi
+[ $failures -eq 0 ]
