@@ -247,6 +247,11 @@ TEST_F(SourceStates, OutOfOrderTripletsAnswerSequenceErrors) {
   EXPECT_EQ(cc, TWCC_SEQERROR);
   EXPECT_EQ(Pending(MSG_ENDXFER, &count), TWRC_FAILURE) << "end of transfer before open";
   EXPECT_EQ(cc, TWCC_SEQERROR);
+  void* dib = nullptr;
+  EXPECT_EQ(engine.HandleTriplet(nullptr, DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_FAILURE)
+      << "transfer before enable";
+  EXPECT_EQ(engine.lastConditionCode, TWCC_SEQERROR);
+  EXPECT_EQ(dib, nullptr);
 
   ASSERT_EQ(Open(), TWRC_SUCCESS);
   calls.clear();

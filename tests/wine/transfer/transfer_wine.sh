@@ -220,6 +220,22 @@ for fault in 'readblock@2=disconnect:1000' 'readblock@2=silence'; do
     [ -e "$work/fault.bmp" ] && fail "$fault, $m: no picture left behind" "  $(ls -l "$work/fault.bmp")"
   done
 done
+
+# 5. The user cancels half-way (the progress seam of the test build): the transfer ends
+#    with TWRC_CANCEL and no message, and the host can still end, disable and close.
+for m in native memory file; do
+  start_sim "cancel-$m" "$address_faults"
+  rm -f "$work/cancel.bmp" "$work/boxes.log"
+  xfer=$(case $m in native) echo "native:$win_work\\cancel.bmp" ;; memory) echo "memory:$win_work\\cancel.bmp" ;;
+                    file) echo "file:$win_work\\cancel.bmp" ;; esac)
+  out=$(TANZ_TEST_CANCEL_AT_PERCENT=50 host_session open set:0x0101:4:2 set:0x1118:7:300 set:0x1119:7:300 \
+    layout:0.5:0.25:1.5:1.75 set:0x0001:1:1 enable wait-xferready "$xfer" endxfer disable close)
+  expect "cancel, $m: TWRC_CANCEL, then end, disable, close" "$out" \
+    '^(native|memory|file):.* rc=3( |$)' \
+    '^endxfer .* rc=0 Count=0$' '^disable .* rc=0$' '^close .* rc=0$'
+  [ -e "$work/cancel.bmp" ] && fail "cancel, $m: no picture left behind" "  $(ls -l "$work/cancel.bmp")"
+  [ -s "$work/boxes.log" ] && fail "cancel, $m: no message" "$(cat "$work/boxes.log")"
+done
 stop_sim
 
 echo "$passed passed, $failures failed"

@@ -12,6 +12,7 @@
 #include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
+#include "scanner/tanzelot/engine/twain/source_state_handlers.h"
 
 namespace tanzelot {
 namespace {
@@ -130,6 +131,7 @@ int ReadImageToBuffer(DeVuvez& engine, CallbackRecord& record, WQ_MemBuffer& sto
 
 int HandleImageInfo(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
                     CallbackRecord& record) {
+  if (!engine.transferReady) return RefuseOutOfSequence(record);
   auto* out = static_cast<twain::TW_IMAGEINFO*>(data);
   std::memset(out, 0, sizeof(*out));
   ImageInformation info;
@@ -161,7 +163,8 @@ int HandleImageInfo(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, ui
 }
 
 int HandleSetupMemXfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
-                       CallbackRecord&) {
+                       CallbackRecord& record) {
+  if (!engine.transferReady) return RefuseOutOfSequence(record);
   ImageInformation info;
   uint32_t size = kMinimumMemoryBuffer;
   if (!engine.photoshopHost && QueryImageInformation(engine, &info) == status::kOk && IsUsableImage(info)) {
@@ -177,6 +180,8 @@ int HandleSetupMemXfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t,
 
 int HandleNativeTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
                          CallbackRecord& record) {
+  // Only after MSG_XFERREADY: before it there is no page to take.
+  if (!engine.transferReady) return RefuseOutOfSequence(record);
   RunningTransfer running(engine);
   WQ_MemBuffer store(*engine.hostMemory);
   void* handle = nullptr;
@@ -203,6 +208,7 @@ int HandleNativeTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_
 
 int HandleFileTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void*,
                        CallbackRecord& record) {
+  if (!engine.transferReady) return RefuseOutOfSequence(record);
   RunningTransfer running(engine);
   char name[sizeof(engine.currentFileSetup.FileName) + 1] = {};
   std::memcpy(name, engine.currentFileSetup.FileName, sizeof(engine.currentFileSetup.FileName));

@@ -10,6 +10,7 @@
 #include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
+#include "scanner/tanzelot/engine/twain/source_state_handlers.h"
 
 namespace tanzelot {
 namespace {
@@ -242,6 +243,7 @@ void AbandonMemoryTransfer(DeVuvez& engine) {
 
 int HandleMemoryTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
                          CallbackRecord& record) {
+  if (!engine.transferReady) return RefuseOutOfSequence(record);
   engine.transfer.transferRunning = true;
   auto* xfer = static_cast<twain::TW_IMAGEMEMXFER*>(data);
   TransferState& state = engine.transfer;
