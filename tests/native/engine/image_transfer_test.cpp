@@ -280,6 +280,40 @@ TEST_F(Transfers, BufferSmallerThanARowFailsWithoutWriting) {
   EXPECT_FALSE(engine.transfer.memoryActive) << "the page was ended";
 }
 
+// The source's own strip buffer: the host reads every strip, the last one too, after
+// the triplet returned; the buffer goes at the end of the transfer.
+TEST_F(Transfers, SourceOwnedStripsStayReadableUntilTheEndOfTransfer) {
+  scanner.bits = 8;
+  scanner.width = 13;
+  scanner.height = 40;
+  const int padded = 16;
+  std::vector<uint8_t> page(static_cast<size_t>(padded) * 40, 0xEE);
+  uint16_t rc = TWRC_SUCCESS;
+  int strips = 0;
+  while (rc == TWRC_SUCCESS && strips < 1000) {
+    TW_IMAGEMEMXFER xfer{};
+    xfer.Memory.Flags = TWMF_DSOWNS | TWMF_POINTER;
+    xfer.Memory.Length = 4096;
+    xfer.Memory.TheMem = nullptr;
+    rc = Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
+    ASSERT_TRUE(rc == TWRC_SUCCESS || rc == TWRC_XFERDONE) << rc;
+    ++strips;
+    const uint32_t written = xfer.BytesWritten, yOffset = xfer.YOffset;
+    const auto* data = static_cast<const uint8_t*>(xfer.Memory.TheMem);
+    ASSERT_NE(data, nullptr);
+    ASSERT_LE(static_cast<size_t>(yOffset) * padded + written, page.size());
+    std::memcpy(page.data() + static_cast<size_t>(yOffset) * padded, data, written);
+  }
+  ASSERT_EQ(rc, TWRC_XFERDONE);
+  for (int r = 0; r < 40; ++r) {
+    for (int c = 0; c < 13; ++c) ASSERT_EQ(page[r * padded + c], scanner.Expected(r, c, 0)) << r << "," << c;
+  }
+  EXPECT_NE(engine.transfer.sourceBuffer, nullptr);
+  TW_PENDINGXFERS pending{};
+  ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+  EXPECT_EQ(engine.transfer.sourceBuffer, nullptr) << "freed once the host has ended the transfer";
+}
+
 struct BadImage {
   const char* name;
   bool infoFails;

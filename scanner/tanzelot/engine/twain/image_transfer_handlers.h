@@ -27,6 +27,9 @@ int HandleMemoryTransfer(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t d
 // Ends a memory transfer the host left in the middle of its page (end of transfer,
 // reset, disable, close): stops the thread, frees the page and lets the scanner go.
 void AbandonMemoryTransfer(DeVuvez& engine);
+// Frees a strip buffer the host asked the source to own, once the host is done with
+// the page (end of transfer, reset, disable, close).
+void ReleaseSourceStripBuffer(DeVuvez& engine);
 
 // Shared by the transfers: one scan callback call with an output buffer.
 int CallScanWithOutput(DeVuvez& engine, int code, void* output = nullptr, int outputSize = 0);

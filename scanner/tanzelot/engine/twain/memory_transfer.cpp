@@ -218,7 +218,7 @@ void EndMemoryPage(DeVuvez& engine, CallbackRecord& record, int* status) {
     if (*status == status::kOk) *status = ended != status::kOk ? ended : stopped;
   }
   if (state.store) state.store->Free();
-  StripBuffer::FreeSourceBuffer(engine);
+  // A source-owned strip buffer stays: the host reads the last strip after this returns.
   state.rowBuffer.clear();
   state.rowBuffer.shrink_to_fit();
   state.rowsDone = 0;
@@ -233,6 +233,8 @@ void EndMemoryPage(DeVuvez& engine, CallbackRecord& record, int* status) {
 }
 
 }  // namespace
+
+void ReleaseSourceStripBuffer(DeVuvez& engine) { StripBuffer::FreeSourceBuffer(engine); }
 
 void AbandonMemoryTransfer(DeVuvez& engine) {
   if (!engine.transfer.memoryActive) return;

@@ -36,6 +36,7 @@ bool UsesFeeder(const DeVuvez& engine) { return engine.transferParameters.feeder
 
 void StopTransferThread(DeVuvez& engine) {
   AbandonMemoryTransfer(engine);
+  ReleaseSourceStripBuffer(engine);
   if (!engine.scanThread.started()) return;
   CallbackRecord r{};
   engine.CallScan(scan::kStopThread, &r);

@@ -39,6 +39,7 @@ bool FieldContains(const char (&field)[N], const char* word) {
 // feeder: the disable path, also run by a close that came without a disable.
 void RunDisablePath(DeVuvez& engine) {
   AbandonMemoryTransfer(engine);
+  ReleaseSourceStripBuffer(engine);
   if (engine.scanThread.started()) Call(engine, true, scan::kStopThread);
   Call(engine, false, event::kDisable);
   ReleaseFeeder(engine);
@@ -65,6 +66,7 @@ void DeVuvez::CloseSource() {
   if (enabled || scanThread.started()) RunDisablePath(*this);
   // Nothing may outlive the close, whatever the scanner side did with the stop.
   if (scanThread.started()) scanThread.StopScanThread();
+  ReleaseSourceStripBuffer(*this);
   appIdentity.Id = 0;
   sourceIdentity.Id = 0;
   Call(*this, false, event::kClose);
