@@ -204,6 +204,23 @@ else
   fail "count 2: one window per page" "$(grep '^window#' "$trace")"
 fi
 
+# 3b. Duplex, one sheet: the back side comes out of the device upside down and arrives
+#     turned by 180 degrees (orientation 2), by native transfer and by a memory transfer
+#     that collects the turned page first.
+for m in native memory-host-pointer; do
+  start_sim "duplex-$m" "$address_feeder" --sheets 1
+  trace=$work/duplex-$m.trace
+  out=$(host_session open set:0x0101:4:2 set:0x1118:7:150 set:0x1119:7:150 layout:0.5:0.25:1.5:1.75 \
+    set:0x1002:6:1 set:0x1013:6:1 set:0x0001:1:-1 enable wait-xferready \
+    "$(step_for "$m" "$win_work\\duplex-$m-1.bmp")" endxfer "$(step_for "$m" "$win_work\\duplex-$m-2.bmp")" endxfer \
+    disable close)
+  expect "duplex sheet, $m" "$out" '^set:0x1013:6:1 .* rc=0$' '^endxfer .* rc=0 Count=65535$' \
+    '^endxfer .* rc=0 Count=0$' '^close .* rc=0$'
+  check_image "duplex $m front side" "$work/duplex-$m-1.bmp" "$trace" 1 150x225 24 1
+  out=$("$check" --bmp "$work/duplex-$m-2.bmp" --trace "$trace" --window 2 --page 2 --orientation 2 2>&1)
+  if [ "$out" = "match 150x225 bits 24" ]; then pass "duplex $m back side turned: $out"; else fail "duplex $m back side turned" "  $out"; fi
+done
+
 # 4. The device drops the link in the middle of the second data block, or stops
 #    answering: the transfer fails, and the host can still end, disable and close.
 for fault in 'readblock@2=disconnect:1000' 'readblock@2=silence'; do
