@@ -7,21 +7,7 @@
 #   source_states_wine.sh DEVICESIM
 set -u
 sim=$1
-run=$TANZ_SOURCE_DIR/testbed/wine/wine-run.sh
-session=${TANZ_WINE_SESSION:-}
-if [ -n "$session" ] && [ -f "$session/skip" ]; then
-  echo "SKIPPED: $(cat "$session/skip")"
-  exit 77
-fi
-export WINEPREFIX=${WINEPREFIX:-$session/prefix}
-# Every Wine program here, the registry tool included, uses the session's display.
-if [ -z "${DISPLAY:-}" ] && [ -f "$session/display" ]; then DISPLAY=$(cat "$session/display"); export DISPLAY; fi
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="sane.ds=n;gphoto2.ds=d"
-export TANZ_SHIM_SOURCE='C:\tanz-test\ts7310mf\T7310TDS.ds'
-host=$TANZ_BUILD_DIR/bin/tanzhost.exe
-source_name="NORVEL TASCOMI ts7310MF TWAIN"
-model_key='HKCU\Software\NORVEL TASCOMI\NORVEL TASCOMI tessaline 7310MF Scanner'
+. "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 address=127.0.62.1
 
 work=$(mktemp -d)

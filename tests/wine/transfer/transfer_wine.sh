@@ -7,20 +7,7 @@
 #   transfer_wine.sh DEVICESIM IMAGECHECK
 set -u
 sim=$1 check=$2
-run=$TANZ_SOURCE_DIR/testbed/wine/wine-run.sh
-session=${TANZ_WINE_SESSION:-}
-if [ -n "$session" ] && [ -f "$session/skip" ]; then
-  echo "SKIPPED: $(cat "$session/skip")"
-  exit 77
-fi
-export WINEPREFIX=${WINEPREFIX:-$session/prefix}
-if [ -z "${DISPLAY:-}" ] && [ -f "$session/display" ]; then DISPLAY=$(cat "$session/display"); export DISPLAY; fi
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="sane.ds=n;gphoto2.ds=d"
-export TANZ_SHIM_SOURCE='C:\tanz-test\ts7310mf\T7310TDS.ds'
-host=$TANZ_BUILD_DIR/bin/tanzhost.exe
-source_name="NORVEL TASCOMI ts7310MF TWAIN"
-model_key='HKCU\Software\NORVEL TASCOMI\NORVEL TASCOMI tessaline 7310MF Scanner'
+. "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 # One loopback address per simulator (the device port is fixed).
 address_main=127.0.63.1 address_feeder=127.0.63.2 address_count=127.0.63.3 address_faults=127.0.63.4
 

@@ -111,10 +111,14 @@ int DeVuvez::NotifySourceManager(uint16_t msg) {
   return rc == twain::TWRC_SUCCESS ? status::kOk : status::kBadArgument;
 }
 
-int DeVuvez::SendXferReady() {
+void DeVuvez::ResetTransferState() {
   AbandonMemoryTransfer(*this);
   if (scanThread.started()) scanThread.StopScanThread();
   scanThread.ResetForOpen();
+}
+
+int DeVuvez::SendXferReady() {
+  ResetTransferState();
   int32_t count = -1;
   if (GetCapabilityValue(*this, kCapXferCount, &count) != status::kOk) count = -1;
   scanThread.setRemainingPages(count);

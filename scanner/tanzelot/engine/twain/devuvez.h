@@ -42,6 +42,10 @@ class DeVuvez {
   int NotifySourceManager(uint16_t msg);
   int SendCloseDsRequest() { return NotifySourceManager(twain::MSG_CLOSEDSREQ); }
 
+  // Drops a transfer in progress and makes the scan-thread block idle with no limit on
+  // the remaining transfers (before an open, an enable and a transfer-ready message).
+  void ResetTransferState();
+
   // Prepares a transfer (remaining transfers from CAP_XFERCOUNT) and tells the host that
   // one is ready. 0, or 2 when the message could not be delivered.
   int SendXferReady();

@@ -28,8 +28,12 @@ int HandleMemoryTransfer(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t d
 // reset, disable, close): stops the thread, frees the page and lets the scanner go.
 void AbandonMemoryTransfer(DeVuvez& engine);
 // Frees a strip buffer the host asked the source to own, once the host is done with
-// the page (end of transfer, reset, disable, close).
+// the page.
 void ReleaseSourceStripBuffer(DeVuvez& engine);
+// Ends what a transfer left when the host moves on (end of transfer, reset, disable,
+// close): a memory page under way, the source's strip buffer, and the scan thread
+// through scan callback 114.
+void EndHostTransfer(DeVuvez& engine);
 
 // Shared by the transfers: one scan callback call with an output buffer.
 int CallScanWithOutput(DeVuvez& engine, int code, void* output = nullptr, int outputSize = 0);

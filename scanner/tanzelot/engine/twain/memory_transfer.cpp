@@ -236,6 +236,12 @@ void EndMemoryPage(DeVuvez& engine, CallbackRecord& record, int* status) {
 
 void ReleaseSourceStripBuffer(DeVuvez& engine) { StripBuffer::FreeSourceBuffer(engine); }
 
+void EndHostTransfer(DeVuvez& engine) {
+  AbandonMemoryTransfer(engine);
+  ReleaseSourceStripBuffer(engine);
+  if (engine.scanThread.started()) CallScanWithOutput(engine, scan::kStopThread);
+}
+
 void AbandonMemoryTransfer(DeVuvez& engine) {
   if (!engine.transfer.memoryActive) return;
   CallbackRecord record{};

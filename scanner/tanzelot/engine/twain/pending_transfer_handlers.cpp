@@ -34,14 +34,6 @@ FeederAnswer AskEngineFeeder(DeVuvez& engine) {
 
 bool UsesFeeder(const DeVuvez& engine) { return engine.transferParameters.feederState == kFeederHoldsPaper; }
 
-void StopTransferThread(DeVuvez& engine) {
-  AbandonMemoryTransfer(engine);
-  ReleaseSourceStripBuffer(engine);
-  if (!engine.scanThread.started()) return;
-  CallbackRecord r{};
-  engine.CallScan(scan::kStopThread, &r);
-}
-
 }  // namespace
 
 bool IsReshowAtEndHost(const DeVuvez& engine) {
@@ -54,7 +46,7 @@ bool IsReshowAtEndHost(const DeVuvez& engine) {
 int HandleEndXfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
                   CallbackRecord& record) {
   if (!engine.transferReady) return RefuseOutOfSequence(record);
-  StopTransferThread(engine);
+  EndHostTransfer(engine);
 
   // The host cannot recover from a failed end of transfer: a device failure only makes
   // the count 0.
@@ -106,7 +98,7 @@ int HandlePendingXfersGet(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16
 int HandlePendingXfersReset(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
                             CallbackRecord& record) {
   if (!engine.transferReady) return RefuseOutOfSequence(record);
-  StopTransferThread(engine);
+  EndHostTransfer(engine);
   static_cast<twain::TW_PENDINGXFERS*>(data)->Count = 0;
   ReleaseFeeder(engine);
   engine.transferReady = false;

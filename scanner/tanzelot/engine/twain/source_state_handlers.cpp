@@ -38,19 +38,11 @@ bool FieldContains(const char (&field)[N], const char* word) {
 // Stops the transfer's scan thread, destroys the dialog and releases paper left in the
 // feeder: the disable path, also run by a close that came without a disable.
 void RunDisablePath(DeVuvez& engine) {
-  AbandonMemoryTransfer(engine);
-  ReleaseSourceStripBuffer(engine);
-  if (engine.scanThread.started()) Call(engine, true, scan::kStopThread);
+  EndHostTransfer(engine);
   Call(engine, false, event::kDisable);
   ReleaseFeeder(engine);
   engine.enabled = false;
   engine.transferReady = false;
-}
-
-void ResetTransferState(DeVuvez& engine) {
-  AbandonMemoryTransfer(engine);
-  if (engine.scanThread.started()) engine.scanThread.StopScanThread();
-  engine.scanThread.ResetForOpen();
 }
 
 }  // namespace
@@ -66,7 +58,6 @@ void DeVuvez::CloseSource() {
   if (enabled || scanThread.started()) RunDisablePath(*this);
   // Nothing may outlive the close, whatever the scanner side did with the stop.
   if (scanThread.started()) scanThread.StopScanThread();
-  ReleaseSourceStripBuffer(*this);
   appIdentity.Id = 0;
   sourceIdentity.Id = 0;
   Call(*this, false, event::kClose);
@@ -85,7 +76,7 @@ int HandleOpenDs(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t, uint16_t
 
   if (origin != nullptr) engine.appIdentity = *origin;
   engine.sourceIdentity = *static_cast<twain::TW_IDENTITY*>(data);
-  ResetTransferState(engine);
+  engine.ResetTransferState();
 
   engine.openInProgress = true;
   int status = Call(engine, true, scan::kCreate);
@@ -135,7 +126,7 @@ int HandleEnableDs(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uin
   engine.photoshopHost = FieldContains(engine.appIdentity.Manufacturer, "Adobe") &&
                          FieldContains(engine.appIdentity.ProductName, "Photoshop");
   engine.stripMode = false;
-  ResetTransferState(engine);
+  engine.ResetTransferState();
 
   int status = Call(engine, false, event::kEnable, nullptr, 0, data);
   if (status == status::kOk) {

@@ -1,0 +1,18 @@
+# Sourced by the test scripts that drive the first model's test build through Wine's
+# source manager: leaves with 77 when the session cannot run Windows programs, and sets
+# the prefix, display, DLL overrides and the names the scripts share.
+run=$TANZ_SOURCE_DIR/testbed/wine/wine-run.sh
+session=${TANZ_WINE_SESSION:-}
+if [ -n "$session" ] && [ -f "$session/skip" ]; then
+  echo "SKIPPED: $(cat "$session/skip")"
+  exit 77
+fi
+export WINEPREFIX=${WINEPREFIX:-$session/prefix}
+# Every Wine program, the registry tool included, uses the session's display.
+if [ -z "${DISPLAY:-}" ] && [ -f "$session/display" ]; then DISPLAY=$(cat "$session/display"); export DISPLAY; fi
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="sane.ds=n;gphoto2.ds=d"
+export TANZ_SHIM_SOURCE='C:\tanz-test\ts7310mf\T7310TDS.ds'
+host=$TANZ_BUILD_DIR/bin/tanzhost.exe
+source_name="NORVEL TASCOMI ts7310MF TWAIN"
+model_key='HKCU\Software\NORVEL TASCOMI\NORVEL TASCOMI tessaline 7310MF Scanner'
