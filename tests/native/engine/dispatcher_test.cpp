@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "scanner/tanzelot/engine/status/status_codes.h"
-#include "scanner/tanzelot/engine/twain/control_handlers.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 #include "scanner/tanzelot/engine/twain/triplet_table.h"
 
@@ -99,28 +97,7 @@ TEST_F(Dispatcher, UnknownGroupOrMessageIsOutsideTheTable) {
   EXPECT_EQ(Call(0x10000 | DG_CONTROL, DAT_IDENTITY, MSG_GET, &id), TWRC_FAILURE);
 }
 
-TEST_F(Dispatcher, EveryRowIsRoutedToItsHandler) {
-  std::set<std::string> seen;
-  for (const tanzelot::TripletRow* row = tanzelot::TripletTableBegin(); row != tanzelot::TripletTableEnd(); ++row) {
-    SCOPED_TRACE(row->name);
-    EXPECT_TRUE(seen.insert(std::to_string(row->dg) + "/" + std::to_string(row->dat) + "/" + std::to_string(row->msg))
-                    .second)
-        << "duplicate row";
-    EXPECT_EQ(tanzelot::FindTriplet(row->dg, static_cast<uint16_t>(row->dat), static_cast<uint16_t>(row->msg)), row);
-
-    alignas(8) unsigned char data[512] = {};
-    auto* cap = reinterpret_cast<TW_CAPABILITY*>(data);
-    cap->Cap = 0x1101;  // a capability other than the frame
-    const uint16_t rc = Call(row->dg, static_cast<uint16_t>(row->dat), static_cast<uint16_t>(row->msg), data);
-    if (row->handler == tanzelot::HandleUnavailable) {
-      EXPECT_EQ(rc, TWRC_FAILURE);
-      EXPECT_EQ(engine.lastConditionCode, TWCC_OPERATIONERROR);
-    } else if (row->msg == MSG_PROCESSEVENT) {
-      EXPECT_EQ(rc, TWRC_NOTDSEVENT);
-    }
-  }
-  EXPECT_EQ(seen.size(), 29u);
-}
+// Every row reaching its handler: triplet_routing_test.cpp.
 
 TEST_F(Dispatcher, NullDataIsRefusedWhereTheHandlerReadsIt) {
   for (const tanzelot::TripletRow* row = tanzelot::TripletTableBegin(); row != tanzelot::TripletTableEnd(); ++row) {

@@ -2,10 +2,13 @@
 // triplet, start-up failures, and the entry point without an engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "scanner/tanzelot/engine/strings/string_table.h"
+#include "scanner/tanzelot/engine/twain/triplet_table.h"
 #include "testbed/seams/test_seams.h"
 #include "tests/wine/engine/loaded_source.h"
 #include "tests/wine/engine/message_log.h"
@@ -73,12 +76,30 @@ class Routing : public ::testing::Test {
   LoadedSource ds{InstalledSource("ts7310mf")};
 };
 
+struct RoutingCase {
+  uint32_t dg;
+  uint16_t dat, msg;
+  uint16_t rc, cc;
+};
+
+// Sent through the installed source's DS_Entry, before any open.
+void ExpectAnswers(LoadedSource& ds, const RoutingCase* begin, const RoutingCase* end) {
+  for (const RoutingCase* c = begin; c != end; ++c) {
+    SCOPED_TRACE(testing::Message() << c->dg << "/" << c->dat << "/" << c->msg);
+    alignas(8) unsigned char data[512] = {};
+    if (c->dat == DAT_EVENT) {
+      static MSG windowMessage{};
+      reinterpret_cast<TW_EVENT*>(data)->pEvent = &windowMessage;
+    }
+    EXPECT_EQ(ds.Call(c->dg, c->dat, c->msg, data), c->rc);
+    EXPECT_EQ(ds.LastCondition(), c->cc);
+  }
+}
+
+// Every row of the triplet table (the same table the source is built from) has its
+// answer here, and every triplet here is a row.
 TEST_F(Routing, EveryTripletOfTheTableIsAnswered) {
-  struct Case {
-    uint32_t dg;
-    uint16_t dat, msg;
-    uint16_t rc, cc;
-  } const kCases[] = {
+  const RoutingCase kRows[] = {
       // answered now
       {DG_CONTROL, DAT_IDENTITY, MSG_GET, TWRC_SUCCESS, TWCC_SUCCESS},
       {DG_CONTROL, DAT_STATUS, MSG_GET, TWRC_SUCCESS, TWCC_SUCCESS},
@@ -114,22 +135,25 @@ TEST_F(Routing, EveryTripletOfTheTableIsAnswered) {
       {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, TWRC_FAILURE, TWCC_SEQERROR},
       {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, TWRC_FAILURE, TWCC_SEQERROR},
       {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, TWRC_FAILURE, TWCC_SEQERROR},
-
-      // outside the table
+  };
+  const RoutingCase kOutside[] = {
       {DG_CONTROL, DAT_PARENT, MSG_OPENDSM, TWRC_FAILURE, TWCC_BADVALUE},
       {DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, TWRC_FAILURE, TWCC_BADVALUE},
       {DG_IMAGE, DAT_IDENTITY, MSG_GET, TWRC_FAILURE, TWCC_BADVALUE},
   };
   ASSERT_TRUE(ds.loaded());
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.dg << "/" << c.dat << "/" << c.msg);
-    alignas(8) unsigned char data[512] = {};
-    if (c.dat == DAT_EVENT) {
-      static MSG windowMessage{};
-      reinterpret_cast<TW_EVENT*>(data)->pEvent = &windowMessage;
-    }
-    EXPECT_EQ(ds.Call(c.dg, c.dat, c.msg, data), c.rc);
-    EXPECT_EQ(ds.LastCondition(), c.cc);
+  ExpectAnswers(ds, std::begin(kRows), std::end(kRows));
+  ExpectAnswers(ds, std::begin(kOutside), std::end(kOutside));
+
+  for (const RoutingCase& c : kRows) {
+    EXPECT_NE(tanzelot::FindTriplet(c.dg, c.dat, c.msg), nullptr) << c.dg << "/" << c.dat << "/" << c.msg << " is no row";
+  }
+  for (const RoutingCase& c : kOutside) EXPECT_EQ(tanzelot::FindTriplet(c.dg, c.dat, c.msg), nullptr);
+  for (const tanzelot::TripletRow* row = tanzelot::TripletTableBegin(); row != tanzelot::TripletTableEnd(); ++row) {
+    const bool listed = std::any_of(std::begin(kRows), std::end(kRows), [row](const RoutingCase& c) {
+      return c.dg == row->dg && c.dat == row->dat && c.msg == row->msg;
+    });
+    EXPECT_TRUE(listed) << "row \"" << row->name << "\" has no answer here";
   }
 }
 

@@ -117,10 +117,4 @@ int HandleProcessEventRow(DeVuvez&, twain::TW_IDENTITY*, uint32_t, uint16_t, uin
   return status::kOk;
 }
 
-int HandleUnavailable(DeVuvez&, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void*, CallbackRecord& record) {
-  record.returnCode = twain::TWRC_FAILURE;
-  record.conditionCode = twain::TWCC_OPERATIONERROR;
-  return status::kBadArgument;
-}
-
 }  // namespace tanzelot

@@ -1,5 +1,5 @@
 #pragma once
-// Handlers of the control triplets (and the answer for triplets not available).
+// Handlers of the control triplets.
 #include "scanner/tanzelot/engine/twain/triplet_table.h"
 
 namespace tanzelot {
@@ -27,10 +27,5 @@ int HandleSetupFileXfer(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t dg
 // DG_CONTROL/DAT_EVENT/MSG_PROCESSEVENT: answered by the dispatcher before the table.
 int HandleProcessEventRow(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t dg, uint16_t dat, uint16_t msg,
                           void* data, CallbackRecord& record);
-
-// A supported triplet whose operation this build cannot perform: an operation error,
-// never a success the host would build on.
-int HandleUnavailable(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t dg, uint16_t dat, uint16_t msg,
-                      void* data, CallbackRecord& record);
 
 }  // namespace tanzelot
