@@ -1,6 +1,6 @@
-// sane.ds, the forwarding shim: it loads the source named by TANZ_SHIM_SOURCE when it is
-// loaded, passes every triplet through untouched, and fails its own load when the source
-// cannot be had.
+// sane.ds, the forwarding shim: it loads the source named by TANZ_SHIM_SOURCE (without
+// it, the installed 7310MF source) when it is loaded, passes every triplet through
+// untouched, and fails its own load when the source cannot be had.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -136,23 +136,70 @@ TEST_F(ShimTest, FailsToLoadWhenTheSourceCannotBeUsed) {
   }
 }
 
+struct NoVariable {
+  const char* name;
+  const char* value;
+} const kNoVariable[] = {
+    {"unset", nullptr},
+    {"empty", ""},
+};
+
+// The session's install of the 7310MF source, which the shim loads without the variable.
 TEST_F(ShimTest, WithoutTheVariableLoadsTheInstalledSource) {
-  if (testbed::FileExists(kInstalledSource)) {
-    // Loading the real source here could raise its message boxes; its load through the
-    // shim is covered by the host tests that list it.
-    GTEST_SKIP() << kInstalledSource << " is installed";
-  }
-  struct Case {
-    const char* name;
-    const char* value;
-  } const kCases[] = {
-      {"unset", nullptr},
-      {"empty", ""},
-  };
-  for (const Case& c : kCases) {
+  ASSERT_TRUE(testbed::FileExists(kInstalledSource)) << "the test session installs " << kInstalledSource;
+  for (const NoVariable& c : kNoVariable) {
     SCOPED_TRACE(c.name);
+    {
+      testbed::UniqueLibrary shim = LoadShim(c.value);
+      ASSERT_TRUE(shim) << "error " << GetLastError();
+      EXPECT_NE(GetModuleHandleA(kInstalledSource), nullptr) << "the installed source is not the one loaded";
+      EXPECT_EQ(GetModuleHandleA(fakePath_.c_str()), nullptr);
+      auto shimEntry = reinterpret_cast<twain::DSENTRYPROC>(
+          reinterpret_cast<void*>(GetProcAddress(shim.get(), "DS_Entry")));
+      ASSERT_NE(shimEntry, nullptr);
+      twain::TW_IDENTITY origin{};
+      twain::TW_IDENTITY identity;
+      std::memset(&identity, 0x5A, sizeof identity);
+      ASSERT_EQ(shimEntry(&origin, twain::DG_CONTROL, twain::DAT_IDENTITY, twain::MSG_GET, &identity),
+                twain::TWRC_SUCCESS);
+      EXPECT_STREQ(identity.ProductName, "NORVEL TASCOMI ts7310MF TWAIN");
+    }
+    EXPECT_EQ(GetModuleHandleA(kInstalledSource), nullptr) << "the source outlived the shim";
+  }
+}
+
+// Moves the installed source aside for as long as it lives, and back.
+class InstalledSourceAside {
+ public:
+  InstalledSourceAside() : aside_(std::string(kInstalledSource) + ".aside") {
+    moved_ = MoveFileExA(kInstalledSource, aside_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  }
+  ~InstalledSourceAside() {
+    if (moved_) {
+      EXPECT_TRUE(MoveFileExA(aside_.c_str(), kInstalledSource, MOVEFILE_REPLACE_EXISTING));
+    }
+  }
+  InstalledSourceAside(const InstalledSourceAside&) = delete;
+  InstalledSourceAside& operator=(const InstalledSourceAside&) = delete;
+  bool moved() const { return moved_; }
+
+ private:
+  std::string aside_;
+  bool moved_;
+};
+
+// The test program runs alone (RUN_SERIAL): others in the session load the installed source.
+TEST_F(ShimTest, WithoutTheVariableAndWithoutTheInstalledSourceFailsToLoad) {
+  InstalledSourceAside aside;
+  ASSERT_TRUE(aside.moved()) << "error " << GetLastError();
+  ASSERT_FALSE(testbed::FileExists(kInstalledSource));
+  for (const NoVariable& c : kNoVariable) {
+    SCOPED_TRACE(c.name);
+    SetLastError(0);
     testbed::UniqueLibrary shim = LoadShim(c.value);
     EXPECT_FALSE(shim) << "nothing is installed, so the shim must fail";
+    EXPECT_NE(GetLastError(), 0u);
+    EXPECT_EQ(GetModuleHandleA(shimPath_.c_str()), nullptr);
   }
 }
 
