@@ -15,14 +15,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The data source is a 32-bit library; where this machine cannot run 32-bit programs,
-# the same sources built for 64 bits stand in.
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  platform=win32
-else
-  platform=win64
-  echo "note: this machine runs no 32-bit programs; showing the 64-bit build of the data source"
-fi
+# The data source is a 32-bit library; where the kernel runs no 32-bit programs, the
+# same sources built for 64 bits stand in. A missing or broken 32-bit Wine is an error.
+arch32=0
+reason=$("$top/testbed/wine/arch32-check.sh") || arch32=$?
+case $arch32 in
+  0) platform=win32 ;;
+  77)
+    platform=win64
+    echo "note: $reason; showing the 64-bit build of the data source" ;;
+  *) echo "demo: $reason" >&2; exit 1 ;;
+esac
 build=${TANZ_DEMO_BUILD:-$top/build/$platform}
 
 "$top/testbed/wine/session.sh" start "$session/s" "$platform" "$build"

@@ -38,11 +38,15 @@ start)
   platform=$3 build=$4
   stop_session
   mkdir -p "$dir"
-  if [ "$platform" = win32 ] && ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    # The kernel of some machines runs no 32-bit user code, so Wine cannot start
-    # i386 programs there; the 32-bit tests then report themselves as skipped.
-    echo "this machine cannot run 32-bit programs (the i386 Wine loader does not start)" >"$dir/skip"
-    exit 0
+  if [ "$platform" = win32 ]; then
+    # The kernel of some machines runs no 32-bit user code: the 32-bit tests then report
+    # themselves as skipped. Anywhere else a missing or broken 32-bit Wine is a failure.
+    reason=$("$here/arch32-check.sh")
+    case $? in
+      0) ;;
+      77) echo "$reason" >"$dir/skip"; echo "session: $reason; the 32-bit tests are skipped"; exit 0 ;;
+      *) echo "session: $reason" >&2; exit 1 ;;
+    esac
   fi
   start_xvfb || exit 1
   export WINEPREFIX=$dir/prefix WINEDEBUG=-all DISPLAY
