@@ -14,6 +14,8 @@ if(WIN32)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
   # Deliverables carry their runtime: nothing to install beside them.
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # Lets shipped modules drop what only test programs reference (cmake/Shipping.cmake).
+  add_compile_options(-ffunction-sections -fdata-sections)
 else()
   set(TANZ_PLATFORM native)
   if(TANZ_SANITIZE)
