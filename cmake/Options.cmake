@@ -7,6 +7,9 @@ if(WIN32)
   enable_language(RC)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(TANZ_PLATFORM win32)
+    # Double arithmetic in SSE2 registers, as in the 64-bit build: x87's extended
+    # precision would move truncations in the pixel filters and give other pixels.
+    add_compile_options(-msse2 -mfpmath=sse)
   else()
     set(TANZ_PLATFORM win64)
   endif()
