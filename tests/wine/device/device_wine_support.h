@@ -45,6 +45,15 @@ inline devicesim::Window GlassWindow(const tanzelot::ScanParameters& page, int d
   return devicesim::DecodeWindow(block.data(), deviceType != 242);
 }
 
+// The value of a handle made and closed at once. Wine answers 0 to every handle count,
+// but gives a new handle the lowest free value: a value that grew since an earlier probe
+// shows a handle (a socket, a file) left open in between.
+inline HANDLE FreshHandleValue() {
+  const HANDLE probe = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  CloseHandle(probe);
+  return probe;
+}
+
 // Milliseconds taken by `step`.
 template <class Step>
 DWORD Timed(Step step) {

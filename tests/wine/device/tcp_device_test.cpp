@@ -4,11 +4,15 @@
 //   127.0.41.2  greeting in two parts    127.0.41.6  link dropped in the second block
 //   127.0.41.3  greeting never sent      127.0.41.7  a plain device (held by another host)
 //   127.0.41.4  greeting "busy"          127.0.41.8  nothing listening
-// The test itself listens on 127.0.41.9 and starts a simulated SNMP agent on 127.0.41.10.
+// The test itself listens on 127.0.41.9 and 127.0.41.12, starts a simulated SNMP agent on
+// 127.0.41.10 and a device that never answers a connection on 127.0.41.11.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 #include "scanner/tanzelot/engine/app/app_strings_win.h"
 #include "scanner/tanzelot/engine/device/tcp_transport_win.h"
@@ -17,6 +21,7 @@
 #include "scanner/tanzelot/engine/snmp/snmp_discovery_seams.h"
 #include "testbed/snmp/responder_process_win.h"
 #include "tests/wine/device/device_wine_support.h"
+#include "tests/wine/device/unanswering_device.h"
 
 namespace {
 
@@ -32,6 +37,13 @@ constexpr const char* kDropsInAPage = "127.0.41.6";
 constexpr const char* kHeldByOther = "127.0.41.7";
 constexpr const char* kNobody = "127.0.41.8";
 constexpr const char* kOwnListener = "127.0.41.9";
+constexpr const char* kUnanswering = "127.0.41.11";
+constexpr const char* kOwnReader = "127.0.41.12";
+
+// How long past the device limit a failed connection attempt may still take.
+constexpr DWORD kConnectSlackMs = 4000;
+
+DWORD TcpLimitMs() { return static_cast<DWORD>(tanzelot::CurrentDeviceTimings().tcpLimitMs); }
 
 // A TCP socket of the test, closed at the end.
 struct Socket {
@@ -110,6 +122,83 @@ TEST_F(Network, RefusedConnection) {
   uint8_t byte = 0;
   uint32_t count = 0;
   EXPECT_EQ(tcp.Write(&byte, 1, &count, false), 64);
+}
+
+// A connection attempt ends within the device limit, whether the address refuses it or
+// never answers, and leaves no socket open behind it.
+TEST_F(Network, FailedConnectionEndsWithinTheLimitAndLeavesNoSocket) {
+  devwine::UnansweringDevice unanswering(kUnanswering);
+  ASSERT_TRUE(unanswering.ok());
+  struct Case {
+    const char* address;
+    bool waitsForTheLimit;
+  } const kCases[] = {
+      {kNobody, false},      // refused at once
+      {kUnanswering, true},  // the system would wait for an answer for minutes
+  };
+  {
+    // The first attempt sets up what Winsock keeps for the thread, so the probes below
+    // see only what an attempt leaves behind.
+    S_ScannerFileIO_TCP first;
+    first.Open(kNobody, 2);
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.address);
+    S_ScannerFileIO_TCP tcp;
+    devwine::ConnectWatchdog watchdog(&unanswering, TcpLimitMs() + kConnectSlackMs);
+    // Probed while the watchdog holds its own handles, so the attempt's socket, were it
+    // left open, would sit in the lowest free place.
+    const HANDLE before = devwine::FreshHandleValue();
+    int result = 0;
+    const DWORD took = devwine::Timed([&] { result = tcp.Open(c.address, 2); });
+    const HANDLE after = devwine::FreshHandleValue();
+    watchdog.Returned();
+    EXPECT_EQ(result, 61);
+    EXPECT_FALSE(watchdog.fired()) << "the attempt went on " << kConnectSlackMs << " ms past the limit";
+    if (c.waitsForTheLimit) {
+      EXPECT_GE(took, TcpLimitMs());
+      EXPECT_LT(took, TcpLimitMs() + kConnectSlackMs);
+    } else {
+      EXPECT_LT(took, TcpLimitMs());
+    }
+    EXPECT_EQ(after, before) << "the failed attempt left its socket open";
+  }
+}
+
+// Once connected the socket is back in blocking mode: a write far larger than the
+// system's socket buffers goes whole instead of ending with what fitted at once.
+TEST_F(Network, WriteLargerThanTheSocketBuffersGoesWhole) {
+  Socket listener;
+  listener.s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  ASSERT_NE(listener.s, INVALID_SOCKET);
+  const sockaddr_in own = DeviceAddress(kOwnReader);
+  ASSERT_EQ(bind(listener.s, reinterpret_cast<const sockaddr*>(&own), sizeof(own)), 0);
+  ASSERT_EQ(listen(listener.s, 1), 0);
+  S_ScannerFileIO_TCP tcp;
+  ASSERT_EQ(tcp.Open(kOwnReader, 2), 0);
+  Socket peer;
+  peer.s = accept(listener.s, nullptr, nullptr);
+  ASSERT_NE(peer.s, INVALID_SOCKET);
+
+  std::vector<uint8_t> data(16u << 20);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 4093);
+  std::vector<uint8_t> received;
+  // Reads until the transport closes the connection.
+  std::thread reader([&] {
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+      const int n = recv(peer.s, chunk.data(), static_cast<int>(chunk.size()), 0);
+      if (n <= 0) return;
+      received.insert(received.end(), chunk.begin(), chunk.begin() + n);
+    }
+  });
+  uint32_t count = 0;
+  EXPECT_EQ(tcp.Write(data.data(), static_cast<uint32_t>(data.size()), &count, false), 0);
+  EXPECT_EQ(count, data.size());
+  EXPECT_EQ(tcp.Close(), 0);
+  reader.join();
+  EXPECT_EQ(received.size(), data.size());
+  EXPECT_TRUE(received == data);
 }
 
 // Only a plain dotted address is connected to: nothing reaches a listener for the others.
@@ -277,11 +366,23 @@ TEST_F(NetworkScanner, NoAddressStored) {
   EXPECT_EQ(Open(), 1);
 }
 
+// Refused or never answered: the open ends within the device limit.
 TEST_F(NetworkScanner, UnreachableWithoutMacAddress) {
   ASSERT_TRUE(key.ok());
-  key.Set("IPAddress", kNobody);
-  EXPECT_EQ(Open(), 7);
-  EXPECT_EQ(key.Get("IPAddress"), kNobody);
+  devwine::UnansweringDevice unanswering(kUnanswering);
+  ASSERT_TRUE(unanswering.ok());
+  for (const char* address : {kNobody, kUnanswering}) {
+    SCOPED_TRACE(address);
+    key.Set("IPAddress", address);
+    int result = 0;
+    devwine::ConnectWatchdog watchdog(&unanswering, TcpLimitMs() + kConnectSlackMs);
+    const DWORD took = devwine::Timed([&] { result = Open(); });
+    watchdog.Returned();
+    EXPECT_EQ(result, 7);
+    EXPECT_FALSE(watchdog.fired());
+    EXPECT_LT(took, TcpLimitMs() + kConnectSlackMs);
+    EXPECT_EQ(key.Get("IPAddress"), address);
+  }
 }
 
 // The stored address is no address: the device is found again by its MAC address through

@@ -1,7 +1,9 @@
 // The USB path under Wine: the still-image device list through SetupAPI, the overlapped
-// transport against a simulated device behind a named pipe, and pages through both.
+// transport against a simulated device behind a named pipe (or a pipe end the test drives
+// itself where the order of events matters), and pages through both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "scanner/tanzelot/engine/device/command_block.h"
@@ -9,13 +11,16 @@
 #include "scanner/tanzelot/engine/device/usb_transport_win.h"
 #include "scanner/tanzelot/engine/device/windows_device_site.h"
 #include "scanner/tanzelot/engine/device/wq_scanner_custom.h"
+#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
 #include "tests/wine/device/device_wine_support.h"
 #include "tests/wine/device/pipe_device.h"
+#include "tests/wine/device/pipe_device_end.h"
 #include "tests/wine/device/still_image_fixture.h"
 
 namespace {
 
 using devwine::PipeDevice;
+using devwine::PipeDeviceEnd;
 using tanzelot::CommandBlock;
 using tanzelot::MakeCommand;
 using tanzelot::S_ScannerFileIO_USB;
@@ -132,28 +137,79 @@ TEST_F(UsbTransport, OneTransferAtATime) {
   EXPECT_EQ(reply[0], 0);
 }
 
+// Close with a read on its way: the read is cancelled and over before Close returns, so
+// data the device sends afterwards never reaches the buffer its owner has let go of.
 TEST_F(UsbTransport, CloseWithATransferOnItsWay) {
-  OpenDevice({"--type 240"});
-  std::vector<uint8_t> buffer(4096, 0x5A);
+  PipeDeviceEnd end;
+  ASSERT_TRUE(end.ok());
+  ASSERT_EQ(usb.Open(end.name().c_str(), 1), 0);
+  ASSERT_TRUE(end.ClientConnected());
+  // Closing the last handle of a pipe end ends its transfers at once, which would hide a
+  // close that leaves its read on the way. A second handle keeps the link open, as a
+  // device does whose transfer outlives the handle it was started on.
+  HANDLE second = nullptr;
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(usb.GetDeviceHandle()),
+                              GetCurrentProcess(), &second, 0, FALSE, DUPLICATE_SAME_ACCESS));
+  const tanz::ScopedKernelHandle secondHandle(second);
+
+  constexpr uint8_t kGuard = 0x5A;
+  std::vector<uint8_t> buffer(4096, kGuard);
   uint32_t count = 0;
   ASSERT_EQ(usb.Read(buffer.data(), 4096, &count, true), 0);
+  ASSERT_EQ(usb.PollPending(), -1);  // on its way: the device has sent nothing yet
   const DWORD took = devwine::Timed([&] { EXPECT_EQ(usb.Close(), 0); });
   EXPECT_LT(took, 2000u);
-  buffer.clear();  // nothing may write here any more
-  Sleep(100);
+
+  // The device answers only now, after the close.
+  const std::vector<uint8_t> late(100, 0xC3);
+  ASSERT_EQ(end.Send(late), late.size());
+  // Nothing of it reached the buffer: every guard byte is still there ...
+  size_t written = 0;
+  for (uint8_t b : buffer) written += b != kGuard;
+  EXPECT_EQ(written, 0u) << "bytes written into the buffer after Close returned";
+  // ... and the answer is still in the link, whole.
+  DWORD available = 0;
+  ASSERT_TRUE(PeekNamedPipe(second, nullptr, 0, nullptr, &available, nullptr));
+  EXPECT_EQ(available, late.size());
 }
 
+// The device goes after the command, before or while the reply is read: never a success,
+// and no byte of the buffer is written.
 TEST_F(UsbTransport, BrokenLinkIsNeverASuccess) {
-  OpenDevice({"--type 240", "--fault status=disconnect:0"});
-  Send(0x09, 1);
-  Sleep(600);  // the device has gone
-  uint8_t status = 0x5A;
-  uint32_t count = 99;
-  const int started = usb.Read(&status, 1, &count, true);
-  EXPECT_TRUE(started == 0 || started == 52) << started;
-  EXPECT_EQ(usb.WaitPending(), -1);
-  EXPECT_EQ(usb.WaitPending(), 0);
-  EXPECT_EQ(status, 0x5A);
+  struct Case {
+    const char* name;
+    bool readStartedFirst;
+  } const kCases[] = {{"gone before the read", false}, {"gone while the read is on its way", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PipeDeviceEnd end;
+    ASSERT_TRUE(end.ok());
+    S_ScannerFileIO_USB link;
+    ASSERT_EQ(link.Open(end.name().c_str(), 1), 0);
+    const CommandBlock block = MakeCommand(0x09, 1);
+    uint32_t count = 0;
+    ASSERT_EQ(link.Write(block.data(), tanzelot::kCommandSize, &count, false), 0);
+    std::vector<uint8_t> command;
+    ASSERT_TRUE(end.Receive(tanzelot::kCommandSize, &command));
+    EXPECT_TRUE(std::equal(command.begin(), command.end(), block.begin()));
+
+    uint8_t status = 0x5A;
+    count = 99;
+    if (c.readStartedFirst) {
+      ASSERT_EQ(link.Read(&status, 1, &count, true), 0);
+      EXPECT_EQ(link.PollPending(), -1);
+      end.Drop();
+      // The drop ended the read; it is not left to the time limit.
+      EXPECT_EQ(link.PollPending(), 0);
+    } else {
+      end.Drop();
+      EXPECT_EQ(link.Read(&status, 1, &count, true), 52);
+    }
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(link.WaitPending(), -1);
+    EXPECT_EQ(link.WaitPending(), 0);
+    EXPECT_EQ(status, 0x5A);
+  }
 }
 
 // The device list ---------------------------------------------------------------------

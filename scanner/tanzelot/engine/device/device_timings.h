@@ -6,7 +6,7 @@ namespace tanzelot {
 
 struct DeviceTimings {
   int tcpWaitStepMs = 1000;        // one wait for a socket to become readable or writable
-  int tcpLimitMs = 60000;          // a network read or write gives up after this
+  int tcpLimitMs = 60000;          // a network connect, read or write gives up after this
   int usbWaitLimitMs = 60000;      // a pending USB transfer is cancelled after this
   int deviceFailurePauseMs = 1000; // after the system reports a general device failure
   int machineErrorPauseMs = 1000;  // before asking again after a machine error (status 15)

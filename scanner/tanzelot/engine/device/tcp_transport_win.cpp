@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "scanner/tanzelot/engine/device/device_timings.h"
 #include "scanner/tanzelot/engine/device/ipv4_text.h"
@@ -18,19 +19,53 @@ bool PastLimit(DWORD start) {
   return Elapsed(start) > static_cast<DWORD>(CurrentDeviceTimings().tcpLimitMs);
 }
 
-}  // namespace
-
-S_ScannerFileIO_TCP::~S_ScannerFileIO_TCP() { CloseSocket(); }
-
-void S_ScannerFileIO_TCP::CloseSocket() {
-  if (socket_ != INVALID_SOCKET) {
-    closesocket(socket_);
-    socket_ = INVALID_SOCKET;
-  }
+bool SetBlocking(SOCKET s, bool blocking) {
+  u_long nonBlocking = blocking ? 0 : 1;
+  return ioctlsocket(s, FIONBIO, &nonBlocking) == 0;
 }
 
+// Waits until the connection started on the non-blocking socket is made or has failed,
+// at most the overall limit; true when it is made.
+bool WaitForConnection(SOCKET s) {
+  const DWORD limit = static_cast<DWORD>(CurrentDeviceTimings().tcpLimitMs);
+  const DWORD start = GetTickCount();
+  for (DWORD elapsed = 0; elapsed < limit; elapsed = Elapsed(start)) {
+    fd_set made, failed;
+    FD_ZERO(&made);
+    FD_ZERO(&failed);
+    FD_SET(s, &made);
+    FD_SET(s, &failed);
+    const DWORD rest = limit - elapsed;
+    timeval wait;
+    wait.tv_sec = static_cast<long>(rest / 1000);
+    wait.tv_usec = static_cast<long>((rest % 1000) * 1000);
+    const int ready = select(0, nullptr, &made, &failed, &wait);
+    if (ready < 0) return false;
+    if (ready == 0) continue;
+    if (FD_ISSET(s, &failed)) return false;
+    int error = 0;
+    int length = sizeof(error);
+    return getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) == 0 && error == 0;
+  }
+  return false;
+}
+
+// The system's own connect gives up only after tens of seconds; the device limit ends
+// the attempt sooner. The socket is left in blocking mode once connected.
+bool ConnectWithinLimit(SOCKET s, const sockaddr_in& target) {
+  if (!SetBlocking(s, false)) return false;
+  if (connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == SOCKET_ERROR) {
+    if (WSAGetLastError() != WSAEWOULDBLOCK || !WaitForConnection(s)) return false;
+  }
+  return SetBlocking(s, true);
+}
+
+}  // namespace
+
+S_ScannerFileIO_TCP::~S_ScannerFileIO_TCP() = default;
+
 int S_ScannerFileIO_TCP::Open(const char* address, int) {
-  CloseSocket();
+  socket_.reset();
   opened_ = 1;
   std::memset(address_, 0, sizeof(address_));
   if (address != nullptr) std::strncpy(address_, address, sizeof(address_) - 1);
@@ -38,23 +73,23 @@ int S_ScannerFileIO_TCP::Open(const char* address, int) {
   std::array<uint8_t, 4> octets{};
   if (address == nullptr || !ParseIpv4(address, std::strlen(address) + 1, &octets)) return io_status::kConnectFailed;
 
-  socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (socket_ == INVALID_SOCKET) return io_status::kSocketFailed;
+  ScopedSocket attempt(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (!attempt) return io_status::kSocketFailed;
   sockaddr_in target;
   std::memset(&target, 0, sizeof(target));
   target.sin_family = AF_INET;
   target.sin_port = htons(kDevicePort);
   std::memcpy(&target.sin_addr, octets.data(), octets.size());
-  if (connect(socket_, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == SOCKET_ERROR) {
-    return io_status::kConnectFailed;
-  }
+  // A failed attempt closes its socket here, so nothing of it waits for the next open.
+  if (!ConnectWithinLimit(attempt.get(), target)) return io_status::kConnectFailed;
+  socket_ = std::move(attempt);
   return 0;
 }
 
 int S_ScannerFileIO_TCP::WaitForSocket(bool forWriting) const {
   fd_set set;
   FD_ZERO(&set);
-  FD_SET(socket_, &set);
+  FD_SET(socket_.get(), &set);
   const int step = CurrentDeviceTimings().tcpWaitStepMs;
   timeval wait;
   wait.tv_sec = step / 1000;
@@ -64,20 +99,20 @@ int S_ScannerFileIO_TCP::WaitForSocket(bool forWriting) const {
 
 int S_ScannerFileIO_TCP::Write(const uint8_t* buffer, uint32_t size, uint32_t* count, bool) {
   if (count) *count = 0;
-  if (socket_ == INVALID_SOCKET) return io_status::kNetWriteFailed;
+  if (!socket_) return io_status::kNetWriteFailed;
   const DWORD start = GetTickCount();
   uint32_t sent = 0;
   while (sent < size) {
     const int ready = WaitForSocket(true);
     if (ready < 0) {
-      CloseSocket();
+      socket_.reset();
       return io_status::kNetWriteFailed;
     }
     if (ready > 0) {
       const int rest = static_cast<int>(size - sent);
-      const int n = send(socket_, reinterpret_cast<const char*>(buffer) + sent, rest, 0);
+      const int n = send(socket_.get(), reinterpret_cast<const char*>(buffer) + sent, rest, 0);
       if (n != rest) {
-        CloseSocket();
+        socket_.reset();
         return io_status::kNetWriteFailed;
       }
       sent += static_cast<uint32_t>(n);
@@ -90,26 +125,26 @@ int S_ScannerFileIO_TCP::Write(const uint8_t* buffer, uint32_t size, uint32_t* c
 
 int S_ScannerFileIO_TCP::Read(uint8_t* buffer, uint32_t size, uint32_t* count, bool) {
   if (count) *count = 0;
-  if (socket_ == INVALID_SOCKET) return io_status::kNetReadFailed;
+  if (!socket_) return io_status::kNetReadFailed;
   const DWORD start = GetTickCount();
   uint32_t received = 0;
   while (received < size) {
     const int ready = WaitForSocket(false);
     if (ready < 0) {
-      CloseSocket();
+      socket_.reset();
       return io_status::kNetReadFailed;
     }
     if (ready > 0) {
-      const int n = recv(socket_, reinterpret_cast<char*>(buffer) + received, static_cast<int>(size - received), 0);
+      const int n = recv(socket_.get(), reinterpret_cast<char*>(buffer) + received, static_cast<int>(size - received), 0);
       if (n <= 0) {
-        CloseSocket();
+        socket_.reset();
         return io_status::kNetReadFailed;
       }
       received += static_cast<uint32_t>(n);
       if (count) *count = received;
     }
     if (received < size && PastLimit(start)) {
-      CloseSocket();
+      socket_.reset();
       return io_status::kNetReadFailed;
     }
   }
@@ -118,7 +153,7 @@ int S_ScannerFileIO_TCP::Read(uint8_t* buffer, uint32_t size, uint32_t* count, b
 
 int S_ScannerFileIO_TCP::Close() {
   opened_ = 0;
-  CloseSocket();
+  socket_.reset();
   return 0;
 }
 

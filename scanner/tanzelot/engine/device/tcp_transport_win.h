@@ -1,10 +1,11 @@
 #pragma once
-// The scanner on the network: one TCP connection to port 4567. Reads and writes wait in
-// steps for the socket and give up after the overall limit; a failed or timed-out read
-// closes the connection, which the back end must then open again.
+// The scanner on the network: one TCP connection to port 4567. The connection attempt,
+// reads and writes give up after the overall limit; a failed connection attempt and a
+// failed or timed-out read close the socket, and the back end must then open again.
 #include <winsock2.h>
 
 #include "scanner/tanzelot/engine/device/scanner_file_io.h"
+#include "scanner/tanzelot/engine/snmp/scoped_socket_win.h"
 
 namespace tanzelot {
 
@@ -26,9 +27,8 @@ class S_ScannerFileIO_TCP : public S_ScannerFileIO {
  private:
   // Waits one step for the socket; > 0 ready, 0 not yet, < 0 failed.
   int WaitForSocket(bool forWriting) const;
-  void CloseSocket();
 
-  SOCKET socket_ = INVALID_SOCKET;
+  ScopedSocket socket_;
   int32_t opened_ = 0;
   char address_[64] = {};
 };
