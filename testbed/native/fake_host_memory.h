@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "scanner/tanzelot/engine/twain/host_memory.h"
+#include "scanner/tanzelot/engine/memory/host_memory.h"
 
 class FakeHostMemory : public tanzelot::HostMemory {
  public:
