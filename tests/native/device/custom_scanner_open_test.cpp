@@ -90,7 +90,7 @@ TEST(ModelsWithoutDevicePath, ReportNoDevice) {
     for (int type : {240, 241, 242}) {
       SCOPED_TRACE(testing::Message() << "model " << model << " type " << type);
       Rig rig(type);
-      rig.site.model = model;
+      rig.site.model.index = model;
       rig.site.stillImage = {{"NORVEL TASCOMI ts7310MF Scanner", devtest::kUsbPath},
                              {"VANTRO Kestra 8215MFP WIA", devtest::kUsbPath}};
       rig.site.networkValues["MACAddr"] = "00:11:22:33:44:55";

@@ -79,19 +79,19 @@ class AnswerChannel : public S_ScannerFileIO {
 class AnswerSite : public tanzelot::DeviceSite {
  public:
   explicit AnswerSite(Answers* answers) : answers_(answers) {}
-  int ModelIndex() override { return 0; }
+  const tanzelot::DeviceModel& Model() override { return model_; }
   int ListStillImageDevices(std::vector<tanzelot::StillImageDevice>*) override { return 0; }
   int ReadNetworkValue(const char*, char* buffer, size_t size) override {
     std::strncpy(buffer, "127.0.0.2", size - 1);
     return 0;
   }
   int WriteNetworkAddress(const char*) override { return 0; }
-  std::string ExpectedObjectId() override { return std::string(); }
   int SearchNetwork(const std::string&, std::vector<tanzelot::FoundNetworkDevice>*) override { return -1; }
   std::unique_ptr<S_ScannerFileIO> CreateTransport(int) override { return std::make_unique<AnswerChannel>(answers_); }
 
  private:
   Answers* answers_;
+  tanzelot::DeviceModel model_{0, 'y', "", ""};
 };
 
 bool KnownStatus(int code) {

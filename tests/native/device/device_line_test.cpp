@@ -83,10 +83,9 @@ TEST(DeviceCommandBlock, GeometryReplyAndHello) {
   const DeviceGeometry g = ParseGeometryReply(reply);
   EXPECT_EQ(g.pixelsPerLine, 0x1234);
   EXPECT_EQ(g.lines, 0x5678);
-  EXPECT_EQ(HostHello(0), (std::array<uint8_t, 5>{0x04, 0x01, 0x00, 'y', 0x20}));
-  EXPECT_EQ(HostHello(1), (std::array<uint8_t, 5>{0x04, 0x01, 0x00, 'z', 0x20}));
-  EXPECT_EQ(HostHello(2), (std::array<uint8_t, 5>{0x04, 0x01, 0x00, '{', 0x20}));
-  EXPECT_EQ(HostHello(3), (std::array<uint8_t, 5>{0x04, 0x01, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(HostHello('y'), (std::array<uint8_t, 5>{0x04, 0x01, 0x00, 'y', 0x20}));
+  EXPECT_EQ(HostHello('{'), (std::array<uint8_t, 5>{0x04, 0x01, 0x00, '{', 0x20}));
+  EXPECT_EQ(HostHello(0), (std::array<uint8_t, 5>{0x04, 0x01, 0x00, 0x00, 0x00})) << "no code";
 }
 
 TEST(DeviceIpv4Text, OnlyPlainDottedAddresses) {

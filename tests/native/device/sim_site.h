@@ -44,20 +44,18 @@ class SimChannel : public tanzelot::S_ScannerFileIO {
 
 class SimSite : public tanzelot::DeviceSite {
  public:
-  int ModelIndex() override { return model; }
+  const tanzelot::DeviceModel& Model() override { return model; }
   int ListStillImageDevices(std::vector<tanzelot::StillImageDevice>* list) override;
   int ReadNetworkValue(const char* name, char* buffer, size_t size) override;
   int WriteNetworkAddress(const char* address) override;
-  std::string ExpectedObjectId() override { return objectId; }
   int SearchNetwork(const std::string& filter, std::vector<tanzelot::FoundNetworkDevice>* found) override;
   std::unique_ptr<tanzelot::S_ScannerFileIO> CreateTransport(int kind) override;
 
-  int model = 0;
+  tanzelot::DeviceModel model{0, 'y', "1.3.6.1.4.1.54321.2.7310", "Software\\Test\\ZurOvo"};
   int listResult = 0;
   std::vector<tanzelot::StillImageDevice> stillImage;
   std::map<std::string, std::string> networkValues;  // missing: the store's failure
   std::vector<std::string> writtenAddresses;
-  std::string objectId = "1.3.6.1.4.1.54321.2.7310";
   int searchResult = 0;
   std::vector<tanzelot::FoundNetworkDevice> found;
   std::vector<std::string> searchFilters;

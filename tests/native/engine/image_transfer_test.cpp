@@ -314,6 +314,54 @@ TEST_F(Transfers, SourceOwnedStripsStayReadableUntilTheEndOfTransfer) {
   EXPECT_EQ(engine.transfer.sourceBuffer, nullptr) << "freed once the host has ended the transfer";
 }
 
+// The pointer the host gets into the source's own strip buffer points into a block that
+// stays locked, so that it cannot move, from the strip it came with until the block is
+// freed: when the host asks for another length, or ends the transfer either way. No
+// lock outlives its block.
+struct OwnedPointerCase {
+  const char* name;
+  uint32_t lengths[2];  // taken strip by strip in turn: a new length makes a new block
+  uint16_t ending;      // the DAT_PENDINGXFERS message that ends the transfer
+};
+void PrintTo(const OwnedPointerCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceOwnedPointer : public Transfers, public ::testing::WithParamInterface<OwnedPointerCase> {};
+
+TEST_P(SourceOwnedPointer, StaysLockedUntilItsBlockIsFreed) {
+  const OwnedPointerCase& c = GetParam();
+  scanner.bits = 8;
+  scanner.width = 13;
+  scanner.height = 40;
+  const size_t blocksBefore = memory.LiveBlocks();
+  uint16_t rc = TWRC_SUCCESS;
+  int strips = 0;
+  while (rc == TWRC_SUCCESS && strips < 1000) {
+    TW_IMAGEMEMXFER xfer{};
+    xfer.Memory.Flags = TWMF_DSOWNS | TWMF_POINTER;
+    xfer.Memory.Length = c.lengths[strips % 2];
+    xfer.Memory.TheMem = nullptr;
+    rc = Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
+    ASSERT_TRUE(rc == TWRC_SUCCESS || rc == TWRC_XFERDONE) << rc;
+    ++strips;
+    void* block = memory.HandleOf(xfer.Memory.TheMem);
+    ASSERT_NE(block, nullptr) << "strip " << strips;
+    EXPECT_GE(memory.LockCount(block), 1) << "strip " << strips << ": the host reads it after the triplet returned";
+  }
+  ASSERT_EQ(rc, TWRC_XFERDONE);
+  TW_PENDINGXFERS pending{};
+  ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, c.ending, &pending), TWRC_SUCCESS);
+  EXPECT_EQ(engine.transfer.sourceBuffer, nullptr);
+  EXPECT_EQ(memory.LiveBlocks(), blocksBefore);
+  EXPECT_EQ(memory.OpenLocks(), 0);
+  EXPECT_EQ(memory.freedWhileLocked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SourceOwnedPointer,
+                         ::testing::Values(OwnedPointerCase{"EndOfTransfer", {4096, 4096}, MSG_ENDXFER},
+                                           OwnedPointerCase{"NewLengthEachStrip", {4096, 2048}, MSG_ENDXFER},
+                                           OwnedPointerCase{"Reset", {4096, 4096}, MSG_RESET}),
+                         [](const ::testing::TestParamInfo<OwnedPointerCase>& caseInfo) { return caseInfo.param.name; });
+
 struct BadImage {
   const char* name;
   bool infoFails;

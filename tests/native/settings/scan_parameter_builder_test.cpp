@@ -28,13 +28,6 @@ class GlassScanner : public WqScanner_BaseScanner {
     p->scanHeight = static_cast<int32_t>((h + 0.00005) / 25.4 * p->scanDpiY);
     return 0;
   }
-  int Query(int code, int, void* buffer, int) override {
-    if (code == failQuery) return 20;
-    *static_cast<int*>(buffer) = code == 25 ? paper : 1;
-    return 0;
-  }
-  int paper = 0;
-  int failQuery = 0;
 };
 
 class Builder : public ::testing::Test {
@@ -43,6 +36,10 @@ class Builder : public ::testing::Test {
     ResetSettings(settings, false);
     in.settings = &settings;
     in.scanner = &scanner;
+    in.askFeeder = [this] {
+      ++feederQuestions;
+      return feeder;
+    };
     SetDefaultScanParameters(&in.preview);
     scanner.GetDefaultParameters(&in.preview, defaults::kPreview);
   }
@@ -54,6 +51,8 @@ class Builder : public ::testing::Test {
   }
   MemorySettings settings;
   GlassScanner scanner;
+  FeederReading feeder;  // what the caller's feeder question answers
+  int feederQuestions = 0;
   BuilderInputs in;
 };
 
@@ -166,7 +165,7 @@ TEST_F(Builder, OrientationFromRotationAndMirror) {
 }
 
 TEST_F(Builder, FeederAndDuplex) {
-  scanner.paper = -1;
+  feeder = {0, true};
   settings.WriteDword("ADF_Mode", 1);
   ScanParameters p = Build(request::kFinalScan);
   EXPECT_EQ(p.feederState, 4);
@@ -177,13 +176,44 @@ TEST_F(Builder, FeederAndDuplex) {
   // A failed query is the result; the adjustments are not applied.
   settings.WriteDword("AdjustMode", 1);
   settings.WriteDword("AdjustBrightness", 40);
-  scanner.failQuery = 23;
+  feeder = {20, false};
   p = Build(request::kFinalScan, 20);
   EXPECT_EQ(p.feederState, 0);
   EXPECT_EQ(p.brightness[0], in.preview.brightness[0]);
 
+  // An empty feeder is asked, but not used.
+  feeder = {0, false};
+  EXPECT_EQ(Build(request::kFinalScan).feederState, 0);
+
+  // No scanner, nobody to ask.
   in.scanner = nullptr;
+  in.askFeeder = nullptr;
   EXPECT_EQ(Build(request::kFinalScan, 2).feederState, 0);
+}
+
+// The device hears the feeder questions only for a final scan, and only once its
+// settings passed.
+TEST_F(Builder, FeederIsAskedOnlyForAValidFinalScan) {
+  struct Case {
+    const char* label;
+    int request;
+    int32_t scale;  // 401 is out of range
+    int questions;
+  } const kCases[] = {
+      {"final scan", request::kFinalScan, 100, 1},
+      {"final scan, invalid settings", request::kFinalScan, 401, 0},
+      {"preview", request::kPreview, 100, 0},
+      {"zoom", request::kZoom, 100, 0},
+      {"re-processing", request::kReprocess, 100, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    settings.WriteDword("Scale", c.scale);
+    feederQuestions = 0;
+    ScanParameters p;
+    BuildScanParameters(&p, c.request, in);
+    EXPECT_EQ(feederQuestions, c.questions);
+  }
 }
 
 TEST_F(Builder, CropIsNormalisedMirroredAndMovedByThePreviewArea) {

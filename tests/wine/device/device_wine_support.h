@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "scanner/tanzelot/engine/app/device_model_record.h"
 #include "scanner/tanzelot/engine/device/page_geometry.h"
 #include "scanner/tanzelot/engine/device/device_test_seams.h"
+#include "scanner/tanzelot/engine/device/windows_device_site.h"
 #include "testbed/devicesim/device_simulator.h"
 
 namespace devwine {
@@ -22,6 +24,10 @@ inline void UseShortTimings() {
   t.machineErrorPauseMs = 0;
   tanzelot::SetDeviceTimingsForTests(t);
 }
+
+// The process's device site serves the first model, as the data source installed in
+// that model's folder hands it down.
+inline void ServeFirstModel() { tanzelot::SetDeviceSiteModel(tanzelot::DeviceModelRecord(0)); }
 
 inline tanzelot::ScanParameters PageParams(uint32_t format, int dpi, double width, double height) {
   tanzelot::ScanParameters p;

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
-#include "scanner/tanzelot/engine/app/app_strings_win.h"
 #include "scanner/tanzelot/engine/device/tcp_transport_win.h"
 #include "scanner/tanzelot/engine/device/windows_device_site.h"
 #include "scanner/tanzelot/engine/device/wq_scanner_custom.h"
@@ -67,6 +67,7 @@ class Network : public testing::Test {
     WSADATA data;
     ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
     devwine::UseShortTimings();
+    devwine::ServeFirstModel();
   }
   static void TearDownTestSuite() { WSACleanup(); }
 };
@@ -239,7 +240,7 @@ TEST_F(Network, AddressTextsThatAreNotAnAddress) {
 // The network set-up values of model 0 in the prefix, put back at the end.
 class NetworkKey {
  public:
-  NetworkKey() : path_(tanzelot::GetAppCString(tanzelot::appstr::kNetworkSetupKey)) {
+  NetworkKey() : path_(tanzelot::DeviceModelRecord(0).networkSetupKey) {
     RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
     for (const char* name : {"IPAddress", "MACAddr"}) Delete(name);
   }
@@ -364,6 +365,18 @@ TEST_F(NetworkScanner, StoredAddressWithoutTerminator) {
 TEST_F(NetworkScanner, NoAddressStored) {
   ASSERT_TRUE(key.ok());
   EXPECT_EQ(Open(), 1);
+}
+
+// A site no model was handed to has no network set-up key: it reads and writes nothing,
+// least of all values at the top of the user's hive.
+TEST(NetworkSiteWithoutModel, ReadsAndWritesNothing) {
+  tanzelot::WindowsDeviceSite site;
+  char value[64];
+  std::memset(value, 0x5A, sizeof(value));
+  EXPECT_EQ(site.ReadNetworkValue("IPAddress", value, sizeof(value)), 1);
+  EXPECT_EQ(value[0], '\0');
+  EXPECT_EQ(site.WriteNetworkAddress(kPlain), 1);
+  EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "IPAddress", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
 }
 
 // Refused or never answered: the open ends within the device limit.

@@ -221,6 +221,7 @@ TEST(UsbDeviceList, EachInterfaceWithItsOwnDevice) {
   ASSERT_EQ(fixture.AddDevice(kModel0, 1, &ours), "");
   ASSERT_EQ(fixture.AddDevice("VANTRO Kestra 8215MFP WIA", 1, &older), "");
 
+  devwine::ServeFirstModel();
   tanzelot::WqScanner_Custom scanner(&tanzelot::TheDeviceSite());
   int size = 0;
   ASSERT_EQ(scanner.EnumDevices(240, nullptr, &size), 0);
@@ -241,6 +242,7 @@ TEST(UsbDeviceList, NoneWithoutTheDevice) {
   devwine::StillImageFixture fixture;
   std::vector<std::string> paths;
   ASSERT_EQ(fixture.AddDevice("Some Other Scanner", 1, &paths), "");
+  devwine::ServeFirstModel();
   tanzelot::WqScanner_Custom scanner(&tanzelot::TheDeviceSite());
   int size = 0;
   EXPECT_EQ(scanner.EnumDevices(240, nullptr, &size), 6);
@@ -252,6 +254,7 @@ class UsbPages : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     devwine::UseShortTimings();
+    devwine::ServeFirstModel();
     tanzelot::SetUsbPathMapperForTests(&MapToPipe);
   }
   static void TearDownTestSuite() { tanzelot::SetUsbPathMapperForTests(nullptr); }

@@ -219,6 +219,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageParameters,
                                            PageCase{1, 1 | 0x1000000, 0, 0},      // the device turns them
                                            PageCase{-1, 1, 0, 0}));               // never counts as odd
 
+// Event 13 of a push scan: the stored settings' record, with the feeder of the session's
+// scanner asked by the glue and its answer handed to the builder.
+class FeederScanner : public tanzelot::WqScanner_BaseScanner {
+ public:
+  // The record as the builder made it (the base scanner would clear it).
+  int GetDefaultParameters(tanzelot::ScanParameters*, int) override { return 0; }
+  int Query(int code, int, void* buffer, int) override {
+    asked.push_back(code);
+    if (code == failQuery) return 20;
+    *static_cast<int*>(buffer) = code == 25 ? paper : usable;
+    return 0;
+  }
+  int usable = 1;
+  int paper = 1;
+  int failQuery = 0;
+  std::vector<int> asked;
+};
+
+struct PushFeederCase {
+  const char* name;
+  int usable, paper, failQuery;
+  int expected;          // of event 13
+  int32_t feederState;   // when expected is 0
+  std::vector<int> asked;
+};
+
+class PushScanFeeder : public GlueEvents, public ::testing::WithParamInterface<PushFeederCase> {};
+
+TEST_P(PushScanFeeder, DecidesTheFeederState) {
+  const PushFeederCase& c = GetParam();
+  FeederScanner scanner;
+  scanner.usable = c.usable;
+  scanner.paper = c.paper;
+  scanner.failQuery = c.failQuery;
+  tanzelot::ScanSession session;
+  session.scanner = &scanner;
+  tanzelot::DsSharedState& shared = tanzelot::SharedState();
+  shared.scanSession = &session;
+  shared.pushScan = true;
+
+  tanzelot::ScanParameters out{};
+  out.feederState = -1;
+  tanzelot::CallbackRecord record{};
+  record.output = &out;
+  record.outputSize = sizeof(out);
+  EXPECT_EQ(tanzelot::DsEventCallback(nullptr, tanzelot::event::kScanParameters, &record), c.expected);
+  if (c.expected == 0) {
+    EXPECT_EQ(out.feederState, c.feederState);
+  }
+  EXPECT_EQ(scanner.asked, c.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PushScanFeeder,
+    ::testing::Values(PushFeederCase{"loaded", 1, 1, 0, 0, 4, {21, 23, 25}},
+                      PushFeederCase{"empty", 1, 0, 0, 0, 0, {21, 23, 25}},
+                      PushFeederCase{"notUsable", 0, 1, 0, 0, 0, {21}},
+                      PushFeederCase{"questionFails", 1, 1, 23, 20, 0, {21, 23}}),
+    [](const ::testing::TestParamInfo<PushFeederCase>& param) { return param.param.name; });
+
 TEST_F(GlueEvents, PageEndsCountEveryPage) {
   tanzelot::CallbackRecord record{};
   tanzelot::SharedState().pageCounter = 0;

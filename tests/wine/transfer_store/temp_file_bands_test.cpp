@@ -7,7 +7,7 @@
 
 #include "scanner/tanzelot/engine/transfer/image_store.h"
 #include "scanner/tanzelot/engine/transfer/temp_file_bands.h"
-#include "scanner/tanzelot/engine/twain/host_memory.h"
+#include "scanner/tanzelot/engine/memory/host_memory.h"
 #include "tests/native/transfer_store/store_reference.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "common/win/html_help.h"
 #include "common/win/message_box.h"
 #include "common/win/module_path.h"
+#include "scanner/tanzelot/engine/app/device_model_record.h"
 #include "scanner/tanzelot/engine/app/ds_shared_state.h"
 #include "scanner/tanzelot/engine/app/identity.h"
 #include "scanner/tanzelot/engine/app/model_table.h"
@@ -107,6 +108,7 @@ int CTwainDSApp::SetupIdentity() {
   }
   modelIndex_ = model;
   productName_ = info->productName;
+  SetDeviceSiteModel(DeviceModelRecord(model));
 
   twain::TW_IDENTITY identity;
   BuildIdentity(model, &identity);

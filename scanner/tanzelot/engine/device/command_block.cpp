@@ -1,6 +1,5 @@
 #include "scanner/tanzelot/engine/device/command_block.h"
 
-#include "scanner/tanzelot/engine/app/model_table.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 
 namespace tanzelot {
@@ -55,10 +54,9 @@ DeviceGeometry ParseGeometryReply(const uint8_t reply[kGeometryReplySize]) {
   return g;
 }
 
-std::array<uint8_t, kHelloSize> HostHello(int modelIndex) {
-  const ModelInfo* model = FindModel(modelIndex);
-  if (model == nullptr) return {0x04, 0x01, 0x00, 0x00, 0x00};
-  return {0x04, 0x01, 0x00, static_cast<uint8_t>(model->modelCode), 0x20};
+std::array<uint8_t, kHelloSize> HostHello(uint8_t modelCode) {
+  if (modelCode == 0) return {0x04, 0x01, 0x00, 0x00, 0x00};
+  return {0x04, 0x01, 0x00, modelCode, 0x20};
 }
 
 }  // namespace tanzelot

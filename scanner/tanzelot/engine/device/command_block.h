@@ -68,8 +68,8 @@ constexpr std::array<uint8_t, 3> kGreetingReady = {0x04, 0x00, 0x00};
 constexpr std::array<uint8_t, 3> kGreetingBusy = {0x04, 0x00, 0x01};
 constexpr std::array<uint8_t, 3> kAcceptance = {0x04, 0x02, 0x00};
 constexpr std::array<uint8_t, 3> kGoodbye = {0x04, 0x03, 0x00};
-// The host hello for a model index: {0x04, 0x01, 0x00, model code, 0x20}; an index
-// without a model code gives {0x04, 0x01, 0x00, 0x00, 0x00}.
-std::array<uint8_t, kHelloSize> HostHello(int modelIndex);
+// The host hello for a model's hello code: {0x04, 0x01, 0x00, code, 0x20}; no code (0)
+// gives {0x04, 0x01, 0x00, 0x00, 0x00}.
+std::array<uint8_t, kHelloSize> HostHello(uint8_t modelCode);
 
 }  // namespace tanzelot

@@ -40,7 +40,8 @@ int WqScanner_Custom::OpenNetwork(bool* connected) {
     return status::kDeviceNoAnswer;
   }
   std::vector<FoundNetworkDevice> found;
-  const std::string filter = site_->ModelIndex() == 0 ? site_->ExpectedObjectId() : std::string();
+  const DeviceModel& model = site_->Model();
+  const std::string filter = model.index == 0 ? model.snmpObjectId : std::string();
   if (site_->SearchNetwork(filter, &found) != 0 || found.empty()) return status::kDeviceNoAnswer;
   for (const FoundNetworkDevice& device : found) {
     if (!SameTextIgnoringCase(device.mac, mac)) continue;
@@ -58,7 +59,7 @@ int WqScanner_Custom::Handshake() {
   if (std::equal(kGreetingBusy.begin(), kGreetingBusy.end(), greeting)) return status::kBusy;
   if (!std::equal(kGreetingReady.begin(), kGreetingReady.end(), greeting)) return status::kNotReady;
 
-  const auto hello = HostHello(site_->ModelIndex());
+  const auto hello = HostHello(site_->Model().helloCode);
   if (WriteBytes(hello.data(), kHelloSize) != 0) return status::kNotReady;
   uint8_t reply[kConnectMessageSize] = {};
   if (ReadBytes(reply, kConnectMessageSize) != 0) return status::kNotReady;

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "scanner/tanzelot/engine/app/app_strings_win.h"
-#include "scanner/tanzelot/engine/app/ds_app.h"
 #include "scanner/tanzelot/engine/device/scanner_registry.h"
 #include "scanner/tanzelot/engine/device/still_image_devices_win.h"
 #include "scanner/tanzelot/engine/device/tcp_transport_win.h"
@@ -29,8 +27,6 @@ int Search(const std::string& filter, std::vector<FoundNetworkDevice>* found) {
 
 }  // namespace
 
-int WindowsDeviceSite::ModelIndex() { return TheApp().modelIndex(); }
-
 int WindowsDeviceSite::ListStillImageDevices(std::vector<StillImageDevice>* devices) {
   return ListStillImageInterfaces(devices);
 }
@@ -38,9 +34,10 @@ int WindowsDeviceSite::ListStillImageDevices(std::vector<StillImageDevice>* devi
 int WindowsDeviceSite::ReadNetworkValue(const char* name, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return 1;
   std::memset(buffer, 0, size);
+  // An empty path would open the user's whole hive.
+  if (model_.networkSetupKey.empty()) return 1;
   CMyRegistory key;
-  const std::string path = GetAppCString(appstr::kNetworkSetupKey);
-  int result = key.OpenRegKey(HKEY_CURRENT_USER, path.c_str(), KEY_READ);
+  int result = key.OpenRegKey(HKEY_CURRENT_USER, model_.networkSetupKey.c_str(), KEY_READ);
   if (result == 0) result = key.ReadOpenValue(buffer, name, REG_SZ, static_cast<DWORD>(size));
   key.CloseRegKey();
   // Whatever the value held, the text ends inside the buffer.
@@ -49,17 +46,15 @@ int WindowsDeviceSite::ReadNetworkValue(const char* name, char* buffer, size_t s
 }
 
 int WindowsDeviceSite::WriteNetworkAddress(const char* address) {
+  if (model_.networkSetupKey.empty()) return 1;
   CMyRegistory key;
-  const std::string path = GetAppCString(appstr::kNetworkSetupKey);
-  int result = key.OpenRegKey(HKEY_CURRENT_USER, path.c_str(), KEY_WRITE);
+  int result = key.OpenRegKey(HKEY_CURRENT_USER, model_.networkSetupKey.c_str(), KEY_WRITE);
   if (result == 0) {
     result = key.WriteOpenValue(static_cast<DWORD>(std::strlen(address) + 1), address, REG_SZ, "IPAddress");
   }
   key.CloseRegKey();
   return result;
 }
-
-std::string WindowsDeviceSite::ExpectedObjectId() { return GetAppCString(appstr::kSnmpObjectId); }
 
 int WindowsDeviceSite::SearchNetwork(const std::string& filter, std::vector<FoundNetworkDevice>* found) {
   found->clear();
@@ -72,10 +67,18 @@ std::unique_ptr<S_ScannerFileIO> WindowsDeviceSite::CreateTransport(int kind) {
   return nullptr;
 }
 
-DeviceSite& TheDeviceSite() {
+namespace {
+
+WindowsDeviceSite& ProcessSite() {
   static WindowsDeviceSite site;
   return site;
 }
+
+}  // namespace
+
+DeviceSite& TheDeviceSite() { return ProcessSite(); }
+
+void SetDeviceSiteModel(const DeviceModel& model) { ProcessSite().SetModel(model); }
 
 int CreateScannerInstances() { return CreateInstances(&TheDeviceSite()); }
 

@@ -54,7 +54,7 @@ int WqScanner_Custom::ListMatchingDevices(int type, std::vector<StillImageDevice
   std::vector<StillImageDevice> present;
   const int result = site_->ListStillImageDevices(&present);
   if (result != status::kOk) return result == status::kNoMemory ? status::kNoMemory : status::kBadArgument;
-  const int model = site_->ModelIndex();
+  const int model = site_->Model().index;
   for (StillImageDevice& device : present) {
     if (DescriptionMatches(model, type, device.description)) matches->push_back(std::move(device));
   }
@@ -67,7 +67,7 @@ int WqScanner_Custom::EnumDevices(int type, ScannerDeviceEntry* entries, int* si
   if (type != device_type::kUsb && type != device_type::kNetwork && type != device_type::kOlderUsb) {
     return status::kBadArgument;
   }
-  if (!ModelHasDevicePath(site_->ModelIndex())) return status::kDeviceNotFound;
+  if (!ModelHasDevicePath(site_->Model().index)) return status::kDeviceNotFound;
 
   std::vector<StillImageDevice> matches;
   if (type == device_type::kNetwork) {
@@ -107,7 +107,7 @@ int WqScanner_Custom::OpenScanner(const ScannerDeviceEntry* entry) {
       deviceType_ != device_type::kOlderUsb) {
     return status::kBadArgument;
   }
-  if (!ModelHasDevicePath(site_->ModelIndex())) return status::kDeviceNotFound;
+  if (!ModelHasDevicePath(site_->Model().index)) return status::kDeviceNotFound;
   // Nothing of an earlier connection or page carries over.
   io_.Close();
   ReleaseBuffers();

@@ -53,6 +53,19 @@ WqScanner_BaseScanner* SessionScanner() {
   return session != nullptr ? session->scanner : nullptr;
 }
 
+BuilderInputs FinalScanInputs(SettingsBackend& store) {
+  BuilderInputs in;
+  in.settings = &store;
+  in.scanner = SessionScanner();
+  if (WqScanner_BaseScanner* scanner = in.scanner) {
+    in.askFeeder = [scanner] {
+      const FeederAnswer answer = AskFeeder(scanner);
+      return FeederReading{answer.status, answer.usable && answer.paper};
+    };
+  }
+  return in;
+}
+
 int FollowSettingsKey(DeVuvez& engine) {
   const DeVuvez_CapCont* cap = engine.FindCapability(CCAP_FROM_PUSHSCAN);
   const uint8_t* value = cap ? cap->Current() : nullptr;
@@ -94,10 +107,8 @@ int OnEnable(DeVuvez& engine, CallbackRecord* record) {
   shared.pageCounter = 0;
   if (!shared.userInterfaceShown) return status::kOk;
 
-  BuilderInputs in;
-  in.settings = &TheApp().settings();
-  in.scanner = SessionScanner();
-  const int result = BuildScanParameters(&shared.currentParameters, request::kFinalScan, in);
+  const int result = BuildScanParameters(&shared.currentParameters, request::kFinalScan,
+                                         FinalScanInputs(TheApp().settings()));
   return result != status::kOk ? result : engine.SendXferReady();
 }
 

@@ -22,10 +22,7 @@ int OnScanParameters(DeVuvez& engine, CallbackRecord* record) {
     // As the Scan button left them.
   } else if (shared.pushScan) {
     CMyRegistory& store = TheApp().settings();
-    BuilderInputs in;
-    in.settings = &store;
-    in.scanner = SessionScanner();
-    result = BuildScanParameters(&params, request::kFinalScan, in);
+    result = BuildScanParameters(&params, request::kFinalScan, FinalScanInputs(store));
     store.WriteDword("ErrorStatus", 0);
     store.WriteString("ErrorMessage", "");
   } else {

@@ -8,7 +8,6 @@
 #include "scanner/tanzelot/engine/settings/curve_text.h"
 #include "scanner/tanzelot/engine/settings/settings_routines.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
-#include "scanner/tanzelot/engine/twain/feeder_check.h"
 
 namespace tanzelot {
 namespace {
@@ -171,11 +170,11 @@ int BuildFinal(ScanParameters* p, const DialogSettings& d, uint32_t pixelFormat,
   *p = in.preview;
   int result = status::kBadArgument;
   p->feederState = 0;
-  if (in.scanner) {
+  if (in.askFeeder) {
     // The status of the last query asked is the result.
-    const FeederAnswer feeder = AskFeeder(in.scanner);
+    const FeederReading feeder = in.askFeeder();
     result = feeder.status;
-    if (result == status::kOk && feeder.usable && feeder.paper) p->feederState = 4;
+    if (result == status::kOk && feeder.loaded) p->feederState = 4;
   }
   *adjust = result == status::kOk;
 

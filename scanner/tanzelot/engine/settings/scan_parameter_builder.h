@@ -3,6 +3,7 @@
 // preview pane, and the last preview, for a final scan, a preview, a zoom or a
 // re-processing pass.
 #include <cstdint>
+#include <functional>
 
 #include "scanner/tanzelot/engine/params/scan_parameters.h"
 #include "scanner/tanzelot/engine/settings/settings_backend.h"
@@ -23,6 +24,12 @@ struct PaneRect {
   bool empty() const { return right <= left || bottom <= top; }
 };
 
+// The feeder as the caller found it, for a final scan.
+struct FeederReading {
+  int status = 0;       // 0, or the status of the question that failed
+  bool loaded = false;  // the feeder can be used and holds paper
+};
+
 struct BuilderInputs {
   SettingsBackend* settings = nullptr;
   double crop[4] = {0, 0, 0, 0};      // mm within the preview area; all zero: no crop
@@ -31,6 +38,9 @@ struct BuilderInputs {
   bool previewPresent = false;
   int32_t autoBlackPoint = 0, autoWhitePoint = 255, autoGamma = 1000;  // marks of the preview's auto levels
   WqScanner_BaseScanner* scanner = nullptr;  // the session's scanner; may be null
+  // Asks the feeder; called only for a final scan whose settings are valid. Null when
+  // there is no scanner to ask: the final scan then fails with 2.
+  std::function<FeederReading()> askFeeder;
 };
 
 // Fills `out` for the request. Requests 1, 5 and 6 validate the settings first and

@@ -5,8 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "scanner/tanzelot/engine/memory/host_memory.h"
 #include "scanner/tanzelot/engine/transfer/pixel_copy.h"
-#include "scanner/tanzelot/engine/twain/host_memory.h"
 
 namespace tanzelot {
 namespace {

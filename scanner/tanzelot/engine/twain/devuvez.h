@@ -8,7 +8,7 @@
 #include "scanner/tanzelot/engine/twain/callback_record.h"
 #include "scanner/tanzelot/engine/twain/capability_record.h"
 #include "scanner/tanzelot/engine/twain/frame.h"
-#include "scanner/tanzelot/engine/twain/host_memory.h"
+#include "scanner/tanzelot/engine/memory/host_memory.h"
 #include "scanner/tanzelot/engine/twain/keep_alive.h"
 #include "scanner/tanzelot/engine/twain/transfer_state.h"
 #include "scanner/tanzelot/engine/params/scan_parameters.h"

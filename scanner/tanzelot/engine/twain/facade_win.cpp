@@ -1,7 +1,7 @@
 #include "scanner/tanzelot/engine/twain/facade.h"
 
+#include "scanner/tanzelot/engine/memory/host_memory.h"
 #include "scanner/tanzelot/engine/session/default_scan_callback.h"
-#include "scanner/tanzelot/engine/twain/host_memory.h"
 #include "scanner/tanzelot/engine/twain/sample_callbacks.h"
 #include "scanner/tanzelot/engine/twain/source_manager_win.h"
 

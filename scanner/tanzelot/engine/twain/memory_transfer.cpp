@@ -32,8 +32,7 @@ class StripBuffer {
       TransferState& state = engine.transfer;
       if (state.sourceBuffer == nullptr || state.sourceBufferBytes != memory.Length) {
         FreeSourceBuffer(engine);
-        state.sourceBuffer = memory_.Allocate(memory.Length);
-        state.sourceBufferBytes = state.sourceBuffer ? memory.Length : 0;
+        AllocateSourceBuffer(engine, memory.Length);
       }
       if (state.sourceBuffer == nullptr) return;
       if (handle) memory.TheMem = state.sourceBuffer;
@@ -48,7 +47,7 @@ class StripBuffer {
       if (data_ == nullptr) return;
       locked_ = true;
       bytes_ = std::min<size_t>(real, memory.Length);
-      // A pointer to the source's own block stays valid while the page lasts.
+      // A pointer to the source's own block stays valid until the block is freed.
       if (sourceOwnedPointer_) memory.TheMem = data_;
     } else {
       data_ = static_cast<uint8_t*>(memory.TheMem);
@@ -66,7 +65,10 @@ class StripBuffer {
 
   static void FreeSourceBuffer(DeVuvez& engine) {
     TransferState& state = engine.transfer;
-    if (state.sourceBuffer) engine.hostMemory->Free(state.sourceBuffer);
+    if (state.sourceBuffer) {
+      engine.hostMemory->Unlock(state.sourceBuffer);
+      engine.hostMemory->Free(state.sourceBuffer);
+    }
     state.sourceBuffer = nullptr;
     state.sourceBufferBytes = 0;
   }
@@ -78,6 +80,22 @@ class StripBuffer {
   size_t bytes_ = 0;
   bool locked_ = false;
   bool sourceOwnedPointer_ = false;
+
+  // The host reads a pointer into the source's block after the triplet returned (the
+  // last strip after the transfer ended), so the block is locked from its allocation
+  // until it is freed: a moveable block never moves under that pointer.
+  static void AllocateSourceBuffer(DeVuvez& engine, twain::TW_UINT32 bytes) {
+    HostMemory& memory = *engine.hostMemory;
+    void* handle = memory.Allocate(bytes);
+    if (handle == nullptr) return;
+    size_t real = 0;
+    if (memory.Lock(handle, &real) == nullptr) {
+      memory.Free(handle);
+      return;
+    }
+    engine.transfer.sourceBuffer = handle;
+    engine.transfer.sourceBufferBytes = bytes;
+  }
 };
 
 // The first strip of a page: the scan thread, the feeder check, and for pages that

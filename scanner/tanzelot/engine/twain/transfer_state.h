@@ -42,7 +42,7 @@ struct TransferState {
   int64_t bytesLeft = 0;           // of the current row
   int64_t columnOffset = 0;        // pixels of the current row already sent
   std::unique_ptr<WQ_MemBuffer> store;
-  void* sourceBuffer = nullptr;     // a strip buffer the host asked the source to own
+  void* sourceBuffer = nullptr;     // a strip buffer the host asked the source to own (locked while it lives)
   uint32_t sourceBufferBytes = 0;  // the page of a turned memory transfer, or of a file transfer
 
   bool transferRunning = false;   // a transfer triplet is running (its pumps may re-enter)

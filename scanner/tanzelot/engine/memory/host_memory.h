@@ -1,6 +1,7 @@
 #pragma once
-// The host's global memory: capability containers come from the host and replies go to
-// it. Behind an interface so the capability engine is tested without Windows.
+// The global memory this process shares with its host: blocks the host hands in (a
+// capability container) and blocks handed to it (a reply, a page). Behind an interface,
+// so the engine and the image store that use it are tested without Windows.
 #include <cstddef>
 
 namespace tanzelot {
@@ -8,7 +9,8 @@ namespace tanzelot {
 class HostMemory {
  public:
   virtual ~HostMemory() = default;
-  // A new moveable block for the host; nullptr when memory runs out.
+  // A new moveable block for the host; nullptr when memory runs out. Its memory may move
+  // while it is not locked.
   virtual void* Allocate(size_t bytes) = 0;
   virtual void Free(void* handle) = 0;
   // The block's memory and its real size; nullptr for a handle that is not a block.

@@ -1,4 +1,4 @@
-#include "scanner/tanzelot/engine/twain/host_memory.h"
+#include "scanner/tanzelot/engine/memory/host_memory.h"
 
 #include <windows.h>
 
