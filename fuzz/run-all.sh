@@ -38,7 +38,7 @@ else
     generator=()
     command -v ninja >/dev/null && generator=(-G Ninja)
     cmake -S "$root/fuzz/targets" -B "$bin" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_C_COMPILER=clang -DTANZ_SOURCE_DIR="$root" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||
+      -DTANZ_SOURCE_DIR="$root" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||
       { echo "configuring the fuzz targets in $bin failed" >&2; exit 2; }
   fi
 fi
