@@ -167,6 +167,14 @@ const LoadCase kLoadCases[] = {
        c.previewParams.outHeight = 100000;
      },
      nullptr, 2},
+    // INT_MAX x INT_MAX x 3 overflows even a 64-bit product
+    {"sides_near_2_to_31",
+     [](CacheContent& c) {
+       c.previewParams.outWidth = INT_MAX;
+       c.previewParams.outHeight = INT_MAX;
+       c.bits.assign(3, 0);
+     },
+     nullptr, 2},
     // counts and indexes the preview code uses later
     {"tone_curve_count_17", [](CacheContent& c) { c.previewParams.toneCurvePointCount[2] = 17; }, nullptr, 2},
     {"tone_curve_count_negative", [](CacheContent& c) { c.previewParams.toneCurvePointCount[0] = -1; }, nullptr, 2},
@@ -481,25 +489,30 @@ TEST_F(PreviewServiceTest, RowsOutsideTheImageOrWithoutPixelsAreRefused) {
 // ---- the preview image itself ------------------------------------------------------
 
 TEST_F(PreviewServiceTest, ImageTooLargeKeepsItsSizeButNoPixels) {
-  FillPatternPreview(&session_, kWidth, kHeight);
-  EXPECT_EQ(MakePreviewImage(&session_, 100000, 100000, 0xFF), 1);
-  const PreviewImage& image = session_.preview.image;
-  EXPECT_EQ(image.width, 100000);
-  EXPECT_EQ(image.height, 100000);
-  EXPECT_EQ(image.bits, 24);
-  EXPECT_EQ(image.pixels, nullptr);
-  EXPECT_TRUE(session_.previewPixels.empty());
-  // Every service that reads the image now answers 3.
-  uint8_t buffer[256];
-  int32_t record[10] = {};
-  ContentBox box;
-  ScanParameters params;
-  EXPECT_EQ(Service(preview_service::kHistogramBars, buffer, 256), 3);
-  EXPECT_EQ(Service(preview_service::kPixelColour, record, sizeof record), 3);
-  EXPECT_EQ(Service(preview_service::kContentBox, &box, sizeof box), 3);
-  EXPECT_EQ(Service(preview_service::kAutoLevels, &params, sizeof params), 3);
-  EXPECT_EQ(PreviewLineOut(&session_, 0, buffer), 3);
-  EXPECT_EQ(Save(folder_.PathOf("x.cache")), 3);
+  // past the limit; sides whose product overflows 64 bits; one side alone too long
+  const int32_t kSizes[][2] = {{100000, 100000}, {INT_MAX, INT_MAX}, {INT_MAX, 1}, {1, 0x5555556}};
+  for (const auto& size : kSizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+    FillPatternPreview(&session_, kWidth, kHeight);
+    EXPECT_EQ(MakePreviewImage(&session_, size[0], size[1], 0xFF), 1);
+    const PreviewImage& image = session_.preview.image;
+    EXPECT_EQ(image.width, size[0]);
+    EXPECT_EQ(image.height, size[1]);
+    EXPECT_EQ(image.bits, 24);
+    EXPECT_EQ(image.pixels, nullptr);
+    EXPECT_TRUE(session_.previewPixels.empty());
+    // Every service that reads the image now answers 3.
+    uint8_t buffer[256];
+    int32_t record[10] = {};
+    ContentBox box;
+    ScanParameters params;
+    EXPECT_EQ(Service(preview_service::kHistogramBars, buffer, 256), 3);
+    EXPECT_EQ(Service(preview_service::kPixelColour, record, sizeof record), 3);
+    EXPECT_EQ(Service(preview_service::kContentBox, &box, sizeof box), 3);
+    EXPECT_EQ(Service(preview_service::kAutoLevels, &params, sizeof params), 3);
+    EXPECT_EQ(PreviewLineOut(&session_, 0, buffer), 3);
+    EXPECT_EQ(Save(folder_.PathOf("x.cache")), 3);
+  }
 }
 
 TEST_F(PreviewServiceTest, ImageIsFilledAndEmptySizesDropIt) {

@@ -8,6 +8,13 @@ namespace tanzelot {
 constexpr int32_t kPreviewBits = 24;
 constexpr int32_t kPreviewPixelBytes = kPreviewBits / 8;
 
+int64_t PreviewImageBytes(int32_t width, int32_t height) {
+  constexpr int64_t kMaxSide = kMaxPreviewImageBytes / kPreviewPixelBytes;
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return -1;
+  const int64_t bytes = int64_t{width} * height * kPreviewPixelBytes;  // below 2^56 here
+  return bytes <= kMaxPreviewImageBytes ? bytes : -1;
+}
+
 void FreePreviewImage(ScanSession* session) {
   if (session == nullptr) return;
   // swap, not clear: the pixels of a large preview go back at once.
@@ -23,8 +30,8 @@ int MakePreviewImage(ScanSession* session, int32_t width, int32_t height, uint8_
   image.width = width;
   image.height = height;
   image.bits = kPreviewBits;
-  const int64_t bytes = int64_t{width} * height * kPreviewPixelBytes;
-  if (bytes > kMaxPreviewImageBytes) return 1;
+  const int64_t bytes = PreviewImageBytes(width, height);
+  if (bytes < 0) return 1;
   try {
     session->previewPixels.assign(static_cast<size_t>(bytes), fill);
   } catch (const std::bad_alloc&) {

@@ -130,16 +130,14 @@ bool StoredParametersUsable(const ScanParameters& params) {
   return true;
 }
 
-// Everything of the stored preview that sizes or indexes the image, checked in 64 bits
-// before anything is allocated.
+// Everything of the stored preview that sizes or indexes the image, checked before
+// anything is allocated.
 bool StoredPreviewUsable(const StoredPreview& stored) {
   if (!StoredParametersUsable(stored.previewParams) || !StoredParametersUsable(stored.reloadParams)) {
     return false;
   }
   const ScanParameters& p = stored.previewParams;
-  if (p.outWidth < 1 || p.outHeight < 1) return false;
-  const int64_t bytes = int64_t{p.outWidth} * p.outHeight * kPreviewPixelBytes;
-  if (bytes > kMaxPreviewImageBytes) return false;
+  if (PreviewImageBytes(p.outWidth, p.outHeight) < 0) return false;
   return stored.previewState >= 0 && stored.previewState <= p.outHeight;
 }
 
@@ -174,7 +172,7 @@ int LoadPreviewFrom(ScanSession* session, std::FILE* file) {
 
   const int32_t width = stored.previewParams.outWidth;
   const int32_t height = stored.previewParams.outHeight;
-  const int64_t bitsBytes = int64_t{width} * height * kPreviewPixelBytes;
+  const int64_t bitsBytes = PreviewImageBytes(width, height);
   int64_t storedBits = 0;
   int result = FindRecord(file, kRecordBits, &storedBits);
   if (result != kOk) return result;
