@@ -23,10 +23,17 @@ bool PastLimit(DWORD start) {
 S_ScannerFileIO_TCP::~S_ScannerFileIO_TCP() { CloseSocket(); }
 
 void S_ScannerFileIO_TCP::CloseSocket() {
+  std::lock_guard<std::mutex> hold(socketMutex_);
   if (socket_ != INVALID_SOCKET) {
     closesocket(socket_);
     socket_ = INVALID_SOCKET;
   }
+}
+
+void S_ScannerFileIO_TCP::Abort() {
+  std::lock_guard<std::mutex> hold(socketMutex_);
+  // The waiting select sees the end of the connection; the read then fails and closes it.
+  if (socket_ != INVALID_SOCKET) shutdown(socket_, SD_BOTH);
 }
 
 int S_ScannerFileIO_TCP::Open(const char* address, int) {
@@ -38,8 +45,12 @@ int S_ScannerFileIO_TCP::Open(const char* address, int) {
   std::array<uint8_t, 4> octets{};
   if (address == nullptr || !ParseIpv4(address, std::strlen(address) + 1, &octets)) return io_status::kConnectFailed;
 
-  socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (socket_ == INVALID_SOCKET) return io_status::kSocketFailed;
+  const SOCKET made = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (made == INVALID_SOCKET) return io_status::kSocketFailed;
+  {
+    std::lock_guard<std::mutex> hold(socketMutex_);
+    socket_ = made;
+  }
   sockaddr_in target;
   std::memset(&target, 0, sizeof(target));
   target.sin_family = AF_INET;

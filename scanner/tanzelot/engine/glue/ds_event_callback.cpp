@@ -36,7 +36,7 @@ constexpr int kDeviceNotReady = 4;
 bool AskScanner(int code, int* answer) {
   WqScanner_BaseScanner* scanner = SessionScanner();
   if (scanner == nullptr) return false;
-  std::lock_guard<std::recursive_mutex> hold(ScannerAccessLock());
+  HostScannerHold hold;
   *answer = 0;
   return scanner->Query(code, 0, answer, sizeof(*answer)) == status::kOk;
 }
@@ -97,7 +97,12 @@ int OnEnable(DeVuvez& engine, CallbackRecord* record) {
   BuilderInputs in;
   in.settings = &TheApp().settings();
   in.scanner = SessionScanner();
-  const int result = BuildScanParameters(&shared.currentParameters, request::kFinalScan, in);
+  int result;
+  {
+    // The builder asks the scanner for its defaults and its feeder.
+    HostScannerHold hold;
+    result = BuildScanParameters(&shared.currentParameters, request::kFinalScan, in);
+  }
   return result != status::kOk ? result : engine.SendXferReady();
 }
 

@@ -74,6 +74,10 @@ class ScanThreadControl {
   using Lock = std::unique_lock<std::mutex>;
 
   void ThreadMain();
+  void Serve();
+  // After an exception left the thread's work: the page and the thread end with
+  // `failure`, as after a failed step.
+  void EndAfterException(int failure) noexcept;
   void ServePage(Lock& lock, std::vector<uint8_t>& line);
   // Waits under `lock` until `done()`, offering the host's messages meanwhile (the lock
   // is left while a message is dispatched).
