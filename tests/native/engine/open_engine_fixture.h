@@ -101,29 +101,31 @@ inline TW_UINT16 TWAIN_CALL AcceptingDsm(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, 
 }
 inline DSMENTRYPROC LoadedDsm() { return AcceptingDsm; }
 
-class OpenEngine : public ::testing::Test {
- protected:
+// The engine and its scanner side; OpenEngine below is the same as a test fixture.
+struct EngineRig {
   static constexpr int kWidth = 8;
   static constexpr int kHeight = 4;  // one row per memory strip
 
-  OpenEngine() : engine(LoadedDsm) {
+  EngineRig() : engine(LoadedDsm) {
     tanzelot::SetKeepAliveIdleMs(20);
     engine.hostMemory = &memory;
     engine.userData = this;
     engine.eventCallback = [](void*, int, tanzelot::CallbackRecord*) { return 0; };
-    engine.scanCallback = &OpenEngine::OnScan;
+    engine.scanCallback = &EngineRig::OnScan;
     tanzelot::BuildDeviceCapabilities(engine, "Software\\Test");
     session.scanner = &scanner;
   }
-  ~OpenEngine() override {
+  virtual ~EngineRig() {
     engine.CloseSource();
     tanzelot::SetKeepAliveIdleMs(10000);
   }
+  EngineRig(const EngineRig&) = delete;
+  EngineRig& operator=(const EngineRig&) = delete;
 
   // The scanner side: the session from open to close, and a gray page of kWidth x
   // kHeight whose rows are their row number.
   static int OnScan(void* user, int code, tanzelot::CallbackRecord* r) {
-    auto* self = static_cast<OpenEngine*>(user);
+    auto* self = static_cast<EngineRig*>(user);
     namespace scan = tanzelot::scan;
     switch (code) {
       case scan::kOpenScanner:
@@ -134,7 +136,7 @@ class OpenEngine : public ::testing::Test {
         self->engine.session = nullptr;
         return 0;
       case scan::kImageInfo: {
-        const int32_t info[6] = {0, kWidth, kHeight, 8, 300, 0};
+        const int32_t info[6] = {0, kWidth, kHeight, 8, 300, self->imageFlags};
         std::memcpy(r->output, info, sizeof(info));
         return 0;
       }
@@ -199,9 +201,12 @@ class OpenEngine : public ::testing::Test {
   DeviceScanner scanner;
   tanzelot::ScanSession session;
   bool openFails = false;
+  int32_t imageFlags = 0;  // the page's orientation
   int row = 0;
   uint16_t lastCondition = 0;
   uint8_t stripBuffer[64] = {};
 };
+
+class OpenEngine : public ::testing::Test, public EngineRig {};
 
 }  // namespace enginetest
