@@ -1,5 +1,6 @@
 #include "tests/native/engine/allocation_failure_seam.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -29,12 +30,21 @@ void* AllocateOrNull(std::size_t bytes) noexcept {
   return std::malloc(bytes == 0 ? 1 : bytes);
 }
 
+// Over-aligned blocks keep the address malloc gave just before the aligned one (not
+// every C library has aligned_alloc).
 void* AllocateAligned(std::size_t bytes, std::align_val_t alignment) {
   if (FailThisOne()) throw std::bad_alloc();
   const std::size_t align = static_cast<std::size_t>(alignment);
-  const std::size_t rounded = (bytes + align - 1) / align * align;
-  if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return p;
-  throw std::bad_alloc();
+  void* raw = std::malloc(bytes + align + sizeof(void*));
+  if (raw == nullptr) throw std::bad_alloc();
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+  void** aligned = reinterpret_cast<void**>((first + align - 1) / align * align);
+  aligned[-1] = raw;
+  return aligned;
+}
+
+void FreeAligned(void* p) {
+  if (p != nullptr) std::free(static_cast<void**>(p)[-1]);
 }
 
 }  // namespace
@@ -61,7 +71,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { allocfail::FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { allocfail::FreeAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { allocfail::FreeAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { allocfail::FreeAligned(p); }
