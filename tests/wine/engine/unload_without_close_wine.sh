@@ -50,6 +50,7 @@ probe() {
   local name=$1 mode=$2 mapped=$3 out rc line ms
   out=$(WINEDLLOVERRIDES="twain_32=n" timeout 120 "$run" "$probe" "$source_path" "$mode" 2>&1)
   rc=$?
+  out=${out//$'\r'/}
   line=$(printf '%s\n' "$out" | grep '^freelibrary ')
   ms=$(sed -n 's/.* ms=\([0-9]*\).*/\1/p' <<<"$line")
   if [ $rc -ne 0 ]; then
