@@ -164,10 +164,12 @@ below() {
 }
 reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address_silent"
 start_silent
-out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open sleep:1500 events:500 time:close)
+out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open sleep:1500 events:500 close)
 expect "silent device: the keep-alive's query was waiting" "$(cat "$work/silent.trace")" '^status#3 '
 max=$(printf '%s\n' "$out" | sed -n 's/^events:500 .*max-ms=\([0-9]*\).*/\1/p')
 below "silent device: MSG_PROCESSEVENT answers while the query waits (longest of 500)" "$max" 250
+start_silent
+out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open sleep:1500 time:close)
 below "silent device: the close cuts the query off at once" "$(ms_of close "$out")" 1000
 start_silent
 out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open sleep:1500 time:pending close)
