@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <system_error>
 
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
 #include "scanner/tanzelot/engine/session/scan_session.h"
@@ -77,7 +76,8 @@ int ScanThreadControl::StartScanThread(void* owner, ScanSession* session, const 
   const uint64_t serial = ++threadSerial_;
   try {
     thread_ = std::thread(&ScanThreadControl::ThreadMain, this);
-  } catch (const std::system_error&) {
+  } catch (...) {
+    // No thread (no resources for one, or no memory for its start): nothing was started.
     started_ = false;
     threadEnded_ = true;
     state_ = thread_state::kIdle;

@@ -46,6 +46,9 @@ uint16_t DeVuvez::HandleTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_
                                 void* data) {
   CallbackRecord record{};
   record.data = data;
+  // The last codes are the triplet's own also when the host calls from several threads:
+  // they are kept under the lock the triplet ran under.
+  std::lock_guard<std::recursive_mutex> hold(DispatcherLock());
   // The boundary to the host: an exception must not reach its process. The handler
   // that threw has left the source's state as it found it (or as a failure leaves it).
   try {

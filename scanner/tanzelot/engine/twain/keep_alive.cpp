@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <system_error>
 
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
 #include "scanner/tanzelot/engine/session/scan_session.h"
@@ -53,7 +52,8 @@ int KeepAliveThread::Start(DeVuvez* engine) {
   }
   try {
     thread_ = std::thread(&KeepAliveThread::Run, this, engine);
-  } catch (const std::system_error&) {
+  } catch (...) {
+    // No resources for a thread, or no memory for its start.
     return status::kNoMemory;
   }
   return status::kOk;
