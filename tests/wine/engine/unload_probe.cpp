@@ -7,6 +7,9 @@
 //   unload_probe SOURCE transfer   open, enable, first memory strip, free
 //   unload_probe SOURCE open       open, free
 //   unload_probe SOURCE closed     open, close, free (the real unload)
+//   unload_probe SOURCE child      open, start a child that inherits handles and
+//                                  outlives this process, end without closing
+//   unload_probe - wait            the child: waits 20 s
 #include <windows.h>
 
 #include <cstdio>
@@ -35,7 +38,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string mode = argv[2];
-  if (mode != "transfer" && mode != "open" && mode != "closed") return 2;
+  if (mode == "wait") {
+    Sleep(20000);
+    return 0;
+  }
+  if (mode != "transfer" && mode != "open" && mode != "closed" && mode != "child") return 2;
   // The source sends its messages to the loaded TWAIN_32.DLL: the recording one.
   if (GetModuleHandleA("TWAIN_32.DLL") == nullptr && LoadLibraryA("TWAIN_32.DLL") == nullptr) {
     std::printf("no TWAIN_32.DLL\n");
@@ -70,6 +77,20 @@ int main(int argc, char** argv) {
     xfer.Memory.TheMem = strip.data();
     // More strips follow: the scan thread runs and the transfer holds the scanner.
     if (!Expect("memory-strip", entry(&host, DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer), TWRC_SUCCESS)) return 1;
+  } else if (mode == "child") {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof(self));
+    std::string command = std::string("\"") + self + "\" - wait";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child{};
+    const BOOL started = CreateProcessA(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+    std::printf("child started=%d\n", started ? 1 : 0);
+    if (!started) return 1;
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    // The process ends with the source open: the system closes its handles.
+    return 0;
   } else if (mode == "closed") {
     if (!Expect("close", entry(&host, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS)) return 1;
   }

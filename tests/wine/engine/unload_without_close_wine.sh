@@ -4,8 +4,8 @@
 # held) and with an idle open source, FreeLibrary returns within 2 s, the library stays
 # mapped while the source's threads may run, and the process then ends normally (exit
 # code 0, within a time limit: a deadlock or a crash fails). The system closes the
-# device's handles at the process's end, so the next host opens the device again. A
-# closed source still unloads for real.
+# device's handles at the process's end, so the next host opens the device again, also
+# while a process the host started lives on. A closed source still unloads for real.
 #   unload_without_close_wine.sh DEVICESIM
 set -u
 sim=$1
@@ -74,6 +74,11 @@ probe "unload during a memory transfer" transfer 1
 reopens "the device opens again after that host's end"
 probe "unload of an idle open source" open 1
 reopens "the device opens again after that host's end"
+# The host ends with the source open after starting a process that inherits handles and
+# lives on: the device's connection still ends with the host.
+WINEDLLOVERRIDES="twain_32=n" timeout 120 "$run" "$probe" "$source_path" child >"$work/child.out" 2>&1
+grep -q '^child started=1' "$work/child.out" || fail "a child of the host" "$(cat "$work/child.out")"
+reopens "the device opens again while a child of the host that ended lives on"
 probe "unload of a closed source" closed 0
 reopens "the device opens again after a clean unload"
 

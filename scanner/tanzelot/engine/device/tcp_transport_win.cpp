@@ -47,6 +47,9 @@ int S_ScannerFileIO_TCP::Open(const char* address, int) {
 
   const SOCKET made = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (made == INVALID_SOCKET) return io_status::kSocketFailed;
+  // Not handed to processes the host starts: the connection ends with the host's process
+  // even when it ends without closing the source.
+  SetHandleInformation(reinterpret_cast<HANDLE>(made), HANDLE_FLAG_INHERIT, 0);
   {
     std::lock_guard<std::mutex> hold(socketMutex_);
     socket_ = made;
