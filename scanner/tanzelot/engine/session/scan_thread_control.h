@@ -4,9 +4,10 @@
 // thread keeps its messages flowing while it waits for a line.
 //
 // Lock order: the engine's dispatcher lock (held by every caller on the host's thread)
-// comes first, this block's lock last; the block's lock is never held while the
-// scanner is used or a message is dispatched, and the scan thread never takes the
-// dispatcher lock.
+// comes first, then the scanner access (held by the host's side for the transfer), then
+// this block's lock, and the scanner's own lock last; the block's lock is never held
+// while the scanner is used or a message is dispatched, and the scan thread takes
+// neither the dispatcher lock nor the scanner access.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
