@@ -63,11 +63,18 @@ probe() {
     pass "$name: $line"
   fi
 }
-# reopens NAME: a host opens and closes the source on the device again.
+# reopens NAME: a host opens and closes the source on the device again. The system
+# closes the ended host's handles on its own time: once (in about ten runs) Wine was
+# measured to keep the ended host's connection for several seconds, so the device is
+# asked again for up to 30 s before the check fails.
 reopens() {
-  local out
-  out=$(host_session open close)
-  if printf '%s\n' "$out" | grep -q '^open .*MSG_OPENDS rc=0$'; then pass "$1"; else fail "$1" "$out"; fi
+  local out start=$SECONDS
+  while :; do
+    out=$(host_session open close)
+    printf '%s\n' "$out" | grep -q '^open .*MSG_OPENDS rc=0$' && { pass "$1 (after $((SECONDS - start)) s)"; return; }
+    [ $((SECONDS - start)) -ge 30 ] && { fail "$1" "$out"; return; }
+    sleep 1
+  done
 }
 
 probe "unload during a memory transfer" transfer 1
