@@ -9,7 +9,7 @@
 //   unload_probe SOURCE closed     open, close, free (the real unload)
 //   unload_probe SOURCE child      open, start a child that inherits handles and
 //                                  outlives this process, end without closing
-//   unload_probe - wait            the child: waits 60 s (longer than the caller waits
+//   unload_probe - wait            the child: waits 120 s (longer than the caller waits
 //                                  for the device to be free again)
 #include <windows.h>
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   }
   const std::string mode = argv[2];
   if (mode == "wait") {
-    Sleep(60000);
+    Sleep(120000);
     return 0;
   }
   if (mode != "transfer" && mode != "open" && mode != "closed" && mode != "child") return 2;

@@ -64,15 +64,16 @@ probe() {
   fi
 }
 # reopens NAME: a host opens and closes the source on the device again. The system
-# closes the ended host's handles on its own time: once (in about ten runs) Wine was
-# measured to keep the ended host's connection for several seconds, so the device is
-# asked again for up to 30 s before the check fails.
+# closes the ended host's handles on its own time: run alone the device is free at once,
+# but within the whole Wine test set Wine was measured to keep the connection of a host
+# that had freed the library without closing for about 20 s after its end, so the device
+# is asked again for up to 60 s before the check fails.
 reopens() {
   local out start=$SECONDS
   while :; do
     out=$(host_session open close)
     printf '%s\n' "$out" | grep -q '^open .*MSG_OPENDS rc=0$' && { pass "$1 (after $((SECONDS - start)) s)"; return; }
-    [ $((SECONDS - start)) -ge 30 ] && { fail "$1" "$out"; return; }
+    [ $((SECONDS - start)) -ge 60 ] && { fail "$1" "$out"; return; }
     sleep 1
   done
 }
