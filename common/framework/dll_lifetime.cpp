@@ -3,16 +3,39 @@
 namespace tanz {
 namespace {
 bool g_started = false;
+
+BOOL Start(CWinApp& app) {
+  try {
+    if (app.InitInstance()) return TRUE;
+  } catch (...) {
+  }
+  try {
+    app.ExitInstance();
+  } catch (...) {
+  }
+  return FALSE;
 }
 
-BOOL RunAppFromDllMain(CWinApp& app, HINSTANCE instance, DWORD reason) {
+void Stop(CWinApp& app, bool processEnding) {
+  try {
+    if (processEnding) {
+      app.AbandonAtProcessEnd();
+    } else {
+      app.ExitInstance();
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+BOOL RunAppFromDllMain(CWinApp& app, HINSTANCE instance, DWORD reason, LPVOID reserved) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
       DisableThreadLibraryCalls(instance);
       app.setInstanceHandle(instance);
       g_started = true;
-      if (!app.InitInstance()) {
-        app.ExitInstance();
+      if (!Start(app)) {
         g_started = false;
         return FALSE;
       }
@@ -20,7 +43,7 @@ BOOL RunAppFromDllMain(CWinApp& app, HINSTANCE instance, DWORD reason) {
     case DLL_PROCESS_DETACH:
       if (g_started) {
         g_started = false;
-        app.ExitInstance();
+        Stop(app, reserved != nullptr);
       }
       return TRUE;
     default:

@@ -15,6 +15,10 @@ class CWinApp {
   // Nonzero when the module may stay loaded.
   virtual BOOL InitInstance() { return TRUE; }
   virtual int ExitInstance() { return 0; }
+  // Instead of ExitInstance when the process ends with the module still loaded: the
+  // other threads are already gone and locks they held may be held for ever, so nothing
+  // here may join, wait or take a lock. What is left goes with the process.
+  virtual void AbandonAtProcessEnd() {}
 
   HINSTANCE instanceHandle() const { return instance_; }
   void setInstanceHandle(HINSTANCE instance) { instance_ = instance; }

@@ -11,6 +11,8 @@ class SocketStartup {
 
   bool Start();
   void Stop();
+  // At the process's end: no clean-up call (it may wait on a lock a stopped thread held).
+  void Abandon() { started_ = false; }
   bool started() const { return started_; }
 
  private:

@@ -13,12 +13,16 @@
 //                             while the last one is open) and a fresh handle's value
 //                             before and after
 //   keepalive                 the test build's count of keep-alive queries
+//   events:N                  sends N MSG_PROCESSEVENT with a message of its own (not one
+//                             of the queue); prints how long the longest call took
+//   time:STEP                 runs STEP, then prints how long it took
 //   imageinfo, setupmem, layout:L:T:R:B, native:PATH, file:PATH,
 //   memory:PATH[:host|source][:pointer|handle]   image layout and transfers (transfer_commands.h)
 // Numbers may be decimal or 0x hex. TWAIN failures are reported, not fatal.
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +100,13 @@ class Session {
 
   // false for a step that cannot be understood.
   bool Run(const std::string& step) {
+    if (step.compare(0, 5, "time:") == 0 && step.size() > 5) {
+      const std::string inner = step.substr(5);
+      const double start = NowMs();
+      if (!Run(inner)) return false;
+      PrintLine("time " + inner + " ms=" + std::to_string(static_cast<long>(NowMs() - start)));
+      return true;
+    }
     const StepOutcome transfer = RunTransferStep(manager_, &source_, step);
     if (transfer != StepOutcome::kNotTransfer) return transfer == StepOutcome::kDone;
     const std::vector<std::string> p = Split(step, ':');
@@ -130,6 +141,10 @@ class Session {
     if (verb == "raw" && p.size() == 4) return Raw(step, p);
     if (verb == "cycles" && p.size() == 2) return Cycles(step, p[1]);
     if (verb == "keepalive" && p.size() == 1) return KeepAlive(step);
+    if (verb == "events" && p.size() == 2) {
+      unsigned long count = 0;
+      return ParseNumber(p[1], &count) && count > 0 && Events(step, count);
+    }
     return false;
   }
 
@@ -256,6 +271,34 @@ class Session {
               " threads-open=" + std::to_string(threadsOpen) +
               " threads-after=" + std::to_string(ThreadsOfThisProcess()) +
               " probe-before=" + std::to_string(probeBefore) + " probe-after=" + std::to_string(ProbeHandleValue()));
+    return true;
+  }
+
+  // Milliseconds on the performance counter.
+  static double NowMs() {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+  }
+
+  // As a host's message loop offers each message: how long the source keeps it.
+  bool Events(const std::string& step, unsigned long count) {
+    double longest = 0;
+    unsigned long notOurs = 0;
+    for (unsigned long i = 0; i < count; ++i) {
+      MSG msg{};
+      msg.hwnd = manager_.window();
+      msg.message = WM_NULL;
+      TW_EVENT ev{&msg, MSG_NULL};
+      const double start = NowMs();
+      const CallResult r = Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &ev);
+      longest = std::max(longest, NowMs() - start);
+      if (r.rc == TWRC_NOTDSEVENT) ++notOurs;
+    }
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.1f", longest);
+    PrintLine(step + " sent=" + std::to_string(count) + " not-ours=" + std::to_string(notOurs) + " max-ms=" + text);
     return true;
   }
 

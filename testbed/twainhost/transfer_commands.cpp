@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -272,7 +273,7 @@ class TransferSteps {
   }
 
   /* DG_IMAGE/DAT_IMAGEMEMXFER/MSG_GET, repeated */
-  void Memory(const std::string& step, const std::string& path, bool sourceOwns, bool byHandle) {
+  void Memory(const std::string& step, const std::string& path, bool sourceOwns, bool byHandle, bool threads) {
     TW_IMAGEINFO info{};
     CallResult r = Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info);
     if (!r.succeeded()) return Report(step, r, " (image information)");
@@ -303,7 +304,12 @@ class TransferSteps {
       x.Memory.Flags = (sourceOwns ? TWMF_DSOWNS : TWMF_APPOWNS) | (byHandle ? TWMF_HANDLE : TWMF_POINTER);
       x.Memory.Length = bufferSize;  // for a source-owned buffer, the size it should have
       x.Memory.TheMem = sourceOwns ? nullptr : byHandle ? static_cast<TW_MEMREF>(hostHandle.get()) : hostBuffer.data();
-      r = Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x);
+      if (threads) {
+        std::thread strip([&] { r = Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x); });
+        strip.join();
+      } else {
+        r = Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x);
+      }
       if (r.rc != TWRC_SUCCESS && r.rc != TWRC_XFERDONE) break;
       ++strips;
       maxRows = std::max<unsigned long>(maxRows, x.Rows);
@@ -414,7 +420,7 @@ StepOutcome RunTransferStep(SourceManager& manager, TW_IDENTITY* source, const s
   if (verb == "memory") {
     // Options come last, so that the path may hold a drive colon.
     std::string path = rest;
-    bool sourceOwns = false, byHandle = false;
+    bool sourceOwns = false, byHandle = false, threads = false;
     const auto takeSuffix = [&path](const char* a, const char* b, bool* second) {
       for (const char* word : {a, b}) {
         const std::string suffix = std::string(":") + word;
@@ -425,10 +431,16 @@ StepOutcome RunTransferStep(SourceManager& manager, TW_IDENTITY* source, const s
         }
       }
     };
+    const std::string threadsSuffix = ":threads";
+    if (path.size() > threadsSuffix.size() &&
+        path.compare(path.size() - threadsSuffix.size(), threadsSuffix.size(), threadsSuffix) == 0) {
+      path.resize(path.size() - threadsSuffix.size());
+      threads = true;
+    }
     takeSuffix("pointer", "handle", &byHandle);
     takeSuffix("host", "source", &sourceOwns);
     if (path.empty()) return StepOutcome::kBadStep;
-    steps.Memory(step, path, sourceOwns, byHandle);
+    steps.Memory(step, path, sourceOwns, byHandle, threads);
     return StepOutcome::kDone;
   }
   return StepOutcome::kNotTransfer;

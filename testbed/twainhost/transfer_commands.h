@@ -5,13 +5,15 @@
 //   layout:LEFT:TOP:RIGHT:BOTTOM     DG_IMAGE/DAT_IMAGELAYOUT/MSG_SET in the current units;
 //                                    prints the frame the source kept
 //   native:PATH                      DAT_IMAGENATIVEXFER; writes the DIB as a BMP file
-//   memory:PATH[:host|source][:pointer|handle]
+//   memory:PATH[:host|source][:pointer|handle][:threads]
 //                                    DAT_SETUPMEMXFER, then DAT_IMAGEMEMXFER until
 //                                    TWRC_XFERDONE in buffers of the Preferred size that the
 //                                    host (default) or the source owns (TheMem null, the
 //                                    source allocates), passed by pointer (default) or
 //                                    handle; checks the strips' order and writes the page
-//                                    as a BMP file
+//                                    as a BMP file. With "threads" every strip is asked
+//                                    for from a new thread (TWAIN binds no source to
+//                                    one thread)
 //   file:PATH                        DAT_SETUPFILEXFER SET (BMP) to PATH, DAT_IMAGEFILEXFER
 // PATH is a Windows path (Z:\... reaches the Unix file system under Wine). Every step
 // prints its step text, the TWAIN result line and its sizes.

@@ -398,7 +398,7 @@ TEST_F(KeepAlive, NeverQueriesWhileTheScannerIsInUse) {
   std::atomic<bool> release{false};
   std::atomic<bool> held{false};
   std::thread transfer([&] {
-    std::lock_guard<std::recursive_mutex> hold(tanzelot::ScannerAccessLock());
+    tanzelot::HostScannerHold hold;
     const int before = scanner.CountOf(tanzelot::query::kKeepAlive);
     held = true;
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -417,7 +417,7 @@ TEST_F(KeepAlive, NeverQueriesWhileTheScannerIsInUse) {
 TEST_F(KeepAlive, StopsAtOnceUnderHeldLocks) {
   ASSERT_EQ(Open(), TWRC_SUCCESS);
   std::lock_guard<std::recursive_mutex> outer(tanzelot::DispatcherLock());
-  std::lock_guard<std::recursive_mutex> access(tanzelot::ScannerAccessLock());
+  tanzelot::HostScannerHold access;
   ASSERT_EQ(Close(), TWRC_SUCCESS);
   EXPECT_FALSE(engine.keepAlive.running());
 }

@@ -148,6 +148,30 @@ TEST_F(ScanThread, ACancelledPageEndsTheThreadUntilTheNextStart) {
   EXPECT_EQ(control.StopScanThread(), 0);
 }
 
+// An exception in the thread's work ends the thread with its status (1: out of memory)
+// instead of ending the host's process; the host hears of it through its next wait, the
+// device's page is ended and the stage let go.
+TEST_F(ScanThread, RunningOutOfMemoryEndsTheThreadWithStatusOne) {
+  scanner.throwReadAt = 2;
+  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Request(), 0);
+  std::vector<uint8_t> line;
+  ASSERT_EQ(Line(&line), 0);
+  ASSERT_EQ(Line(&line), 0);
+  EXPECT_EQ(Line(&line), 1);
+  EXPECT_TRUE(AllPoison(line.data(), line.data() + line.size()));
+  EXPECT_EQ(control.EndScanPage(0), 1);
+  EXPECT_EQ(control.StopScanThread(), 1);
+  EXPECT_EQ(scanner.endPageStatuses.size(), 1u) << "the device's page is ended";
+  EXPECT_EQ(scanner.endSessions, 1) << "the stage let the scanner go";
+
+  scanner.throwReadAt = -1;
+  ASSERT_EQ(Start(), 0) << "a later transfer runs again";
+  ASSERT_EQ(Request(), 0);
+  ReadPage(2);
+  EXPECT_EQ(control.EndScanPage(0), 0);
+}
+
 TEST_F(ScanThread, AStageThatCannotOpenEndsTheStartAtOnce) {
   scanner.beginStatus = 9;
   EXPECT_EQ(Start(), 9);

@@ -1,5 +1,7 @@
 #include "tests/native/session/session_test_support.h"
 
+#include <new>
+
 #include <thread>
 
 #include "scanner/tanzelot/engine/device/scanner_registry.h"
@@ -75,6 +77,7 @@ int ScriptedScanner::ReadLine(uint8_t* line) {
   const int y = pageLine_++;
   if (y == readGateLine) readGate.Pass();
   if (y == failReadAt) return failReadStatus;
+  if (y == throwReadAt) throw std::bad_alloc();
   const int result = FakeScanner::ReadLine(line);
   if (result != 0) return result;
   const int64_t bytes = LineBytes(width_, BitsPerPixelOf(formatAsked));

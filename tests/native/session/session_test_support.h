@@ -65,6 +65,7 @@ class ScriptedScanner : public FakeScanner {
 
   int failReadAt = -1;       // line of every page whose read fails
   int failReadStatus = 12;
+  int throwReadAt = -1;      // line of every page whose read runs out of memory (throws)
   int endPageResult = -1;    // EndPage's answer; -1 gives back the status it was given
   int readGateLine = 0;      // the read of this line passes readGate
   Gate beginGate;

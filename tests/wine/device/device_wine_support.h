@@ -15,6 +15,18 @@
 namespace devwine {
 
 // Short limits, so silent devices cost a fraction of a second.
+// Long enough that a transfer cut off from another thread is told apart from one that
+// reached the limit.
+inline void UseLongTransferLimits() {
+  tanzelot::DeviceTimings t;
+  t.tcpWaitStepMs = 1000;
+  t.tcpLimitMs = 20000;
+  t.usbWaitLimitMs = 20000;
+  t.deviceFailurePauseMs = 0;
+  t.machineErrorPauseMs = 0;
+  tanzelot::SetDeviceTimingsForTests(t);
+}
+
 inline void UseShortTimings() {
   tanzelot::DeviceTimings t;
   t.tcpWaitStepMs = 100;

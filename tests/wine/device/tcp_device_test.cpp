@@ -107,6 +107,26 @@ TEST_F(Network, SilenceTimesOutAndClosesTheConnection) {
   EXPECT_EQ(count, 0u);
 }
 
+// An abort from another thread shuts the connection down: the waiting read fails at
+// once and closes it, as a timed-out read does.
+TEST_F(Network, AnAbortFromAnotherThreadCutsAWaitingReadOff) {
+  devwine::UseLongTransferLimits();
+  S_ScannerFileIO_TCP tcp;
+  ASSERT_EQ(tcp.Open(kSilent, 2), 0);
+  uint8_t greeting[3] = {0x5A, 0x5A, 0x5A};
+  uint32_t count = 99;
+  int result = 0;
+  DWORD took = 0;
+  std::thread reader([&] { took = devwine::Timed([&] { result = tcp.Read(greeting, 3, &count, false); }); });
+  tcp.Abort();
+  reader.join();
+  EXPECT_EQ(result, 63);
+  EXPECT_LT(took, 10000u) << "the read waited for the device's limit";
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(tcp.Write(greeting, 3, &count, false), 64) << "the connection is closed";
+  devwine::UseShortTimings();
+}
+
 TEST_F(Network, ClosedTransport) {
   S_ScannerFileIO_TCP tcp;
   uint8_t bytes[3] = {1, 2, 3};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "scanner/tanzelot/engine/device/command_block.h"
 #include "scanner/tanzelot/engine/device/device_test_seams_win.h"
@@ -118,6 +119,36 @@ TEST_F(UsbTransport, SilentDeviceTimesOutAndTheLinkStaysUsable) {
   Send(0x09, 1);
   ASSERT_EQ(usb.Read(&status, 1, &count, false), 0);
   EXPECT_EQ(status, 0);
+}
+
+// An abort from another thread (the close, or a triplet that needs the scanner, cutting
+// off the keep-alive's query) ends the waiting read at once, refuses new transfers until
+// it is cleared, and leaves the link usable after that.
+TEST_F(UsbTransport, AnAbortFromAnotherThreadCutsAWaitingReadOff) {
+  devwine::UseLongTransferLimits();
+  OpenDevice({"--type 240", "--fault status=silence"});
+  Send(0x09, 1);
+  uint8_t status = 0x5A;
+  uint32_t count = 99;
+  int result = 0;
+  DWORD took = 0;
+  std::thread reader([&] { took = devwine::Timed([&] { result = usb.Read(&status, 1, &count, false); }); });
+  // Once the read is on its way (a state, not a pause).
+  const DWORD start = GetTickCount();
+  while (usb.PollPending() == 0 && GetTickCount() - start < 10000) Sleep(1);
+  usb.Abort();
+  reader.join();
+  EXPECT_EQ(result, 52);
+  EXPECT_LT(took, 10000u) << "the read waited for the device's limit";
+  EXPECT_EQ(status, 0x5A);
+
+  const DWORD refused = devwine::Timed([&] { EXPECT_EQ(usb.Read(&status, 1, &count, false), 52); });
+  EXPECT_LT(refused, 10000u) << "a transfer started after the abort";
+  usb.ClearAbort();
+  Send(0x09, 1);
+  ASSERT_EQ(usb.Read(&status, 1, &count, false), 0);
+  EXPECT_EQ(status, 0);
+  devwine::UseShortTimings();
 }
 
 TEST_F(UsbTransport, OneTransferAtATime) {

@@ -2,18 +2,25 @@
 # The data source through its states under Wine's source manager, against a simulated
 # network device on loopback: open, capability negotiation, enable without user
 # interface with MSG_XFERREADY through MSG_PROCESSEVENT, disable, close; triplets out of
-# order; two hosts contending for the device; the keep-alive query; 200 open/close
-# cycles without leaks.
+# order; two hosts contending for the device; the keep-alive query, also against a
+# device that stops answering; a memory transfer whose strips come from several host
+# threads; 200 open/close cycles without leaks.
 #   source_states_wine.sh DEVICESIM
 set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
-address=127.0.62.1
+address=127.0.62.1 address_silent=127.0.62.2
 
 work=$(mktemp -d)
-export TANZ_MSGBOX_LOG="Z:${work//\//\\}\\boxes.log"
-sim_pid=
+win_work="Z:${work//\//\\}"
+export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
+sim_pid= silent_pid=
+stop_silent() {
+  [ -n "$silent_pid" ] && kill "$silent_pid" 2>/dev/null && wait "$silent_pid" 2>/dev/null
+  silent_pid=
+}
 cleanup() {
+  stop_silent
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
   /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
   rm -rf "$work"
@@ -110,17 +117,76 @@ expect "device-lock message shown" "$(cat "$work/boxes.log" 2>/dev/null)" 'The s
 expect "second host opens after the first closed" "$third" '^open .*MSG_OPENDS rc=0$'
 
 # 4. Keep-alive: with a short quiet period the open source queries the device while the
-#    host sleeps without sending triplets.
-before=$(grep -c '^status' "$work/trace" 2>/dev/null)
+#    host sleeps without sending triplets. The device counts the keep-alive's own status
+#    commands: those of a session beyond what an open and a close send, counted on a
+#    session without a pause (the open's status block also begins with "status").
+trace_lines() { wc -l <"$work/trace"; }
+status_since() { tail -n +"$(($1 + 1))" "$work/trace" | grep -c '^status#'; }
+mark=$(trace_lines)
+host_session open close >/dev/null
+baseline=$(status_since "$mark")
 out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open busy:3000 keepalive close)
 expect "keep-alive sends no query while triplets keep coming" "$out" '^keepalive queries=0$'
+mark=$(trace_lines)
 out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open sleep:5000 keepalive close)
 expect "keep-alive queries after quiet periods" "$out" '^keepalive queries=([3-9]|[1-9][0-9]+)$'
-after=$(grep -c '^status' "$work/trace" 2>/dev/null)
-[ $((after - before)) -ge 3 ] && { echo "ok   device saw the status queries ($((after - before)))"; passed=$((passed + 1)); } || {
-  echo "FAIL device saw $((after - before)) status queries"; failures=$((failures + 1)); }
+queries=$(sed -n 's/^keepalive queries=\([0-9]*\).*/\1/p' <<<"$out")
+seen=$(($(status_since "$mark") - baseline))
+# A query may be on its way when the count is read.
+if [ -n "$queries" ] && [ "$seen" -ge 3 ] && [ "$seen" -ge "$queries" ] && [ "$seen" -le $((queries + 1)) ]; then
+  echo "ok   device saw the keep-alive's queries ($seen, the source counted $queries)"
+  passed=$((passed + 1))
+else
+  echo "FAIL device saw $seen keep-alive queries, the source counted ${queries:-none} (open and close send $baseline)"
+  failures=$((failures + 1))
+fi
 
-# 5. 200 open/close cycles in one process leave no thread and no handle behind (the
+# 5. A device that stops answering: from its third status command on (the open sends two)
+#    it is silent, so the keep-alive's query waits on it for up to the device limit of a
+#    minute. Meanwhile MSG_PROCESSEVENT from the host's loop answers within 250 ms; a
+#    triplet that needs the scanner cuts the query off after 250 ms; the close cuts it off
+#    at once. A fresh device for each session, as each counts the commands anew.
+start_silent() {
+  stop_silent
+  "$sim" --address "$address_silent" --type 241 --ignore-stdin --time-limit 900 --fault 'status@3+=silence' \
+    --trace "$work/silent.trace" >"$work/silent.out" 2>"$work/silent.err" &
+  silent_pid=$!
+  for _ in $(seq 100); do grep -q listening "$work/silent.out" 2>/dev/null && break; sleep 0.05; done
+  grep -q listening "$work/silent.out" || { echo "silent device did not start"; cat "$work/silent.err"; exit 1; }
+  rm -f "$work/silent.out"
+}
+# ms_of STEP OUTPUT: the milliseconds the time: line of STEP reports.
+ms_of() { printf '%s\n' "$2" | sed -n "s/^time $1 ms=\([0-9]*\).*/\1/p"; }
+# below NAME VALUE LIMIT
+below() {
+  if [ -n "$2" ] && [ "$2" -lt "$3" ]; then echo "ok   $1 ($2 ms)"; passed=$((passed + 1)); else
+    echo "FAIL $1 (${2:-no answer} ms, limit $3)"; failures=$((failures + 1)); fi
+}
+reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address_silent"
+start_silent
+out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open sleep:1500 events:500 close)
+expect "silent device: the keep-alive's query was waiting" "$(cat "$work/silent.trace")" '^status#3 '
+max=$(printf '%s\n' "$out" | sed -n 's/^events:500 .*max-ms=\([0-9]*\).*/\1/p')
+below "silent device: MSG_PROCESSEVENT answers while the query waits (longest of 500)" "$max" 250
+start_silent
+out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open sleep:1500 time:close)
+below "silent device: the close cuts the query off at once" "$(ms_of close "$out")" 1000
+start_silent
+out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open sleep:1500 time:pending close)
+expect "silent device: a triplet that needs the scanner answers" "$out" '^pending .*MSG_GET rc=0 Count=0$'
+below "silent device: ... after cutting the query off" "$(ms_of pending "$out")" 1000
+stop_silent
+reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
+
+# 6. TWAIN binds no source to one thread: a memory transfer whose every strip comes from
+#    a thread of its own delivers its page and then lets the scanner go (the keep-alive
+#    queries again afterwards).
+out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open enable wait-xferready "memory:$win_work\\split.bmp:threads" \
+  sleep:3000 keepalive endxfer close)
+expect "memory transfer from several threads" "$out" '^memory:.*split.bmp:threads .* rc=6 .*order=ok' \
+  '^keepalive queries=[1-9]'
+
+# 7. 200 open/close cycles in one process leave no thread and no handle behind (the
 #    thread count is seen to grow while a source is open, so it does count the source's).
 out=$(host_session cycles:200)
 line=$(printf '%s\n' "$out" | grep '^cycles:200 ')

@@ -9,6 +9,7 @@
 #include "scanner/tanzelot/engine/app/model_table.h"
 #include "scanner/tanzelot/engine/app/report_scan_error.h"
 #include "scanner/tanzelot/engine/app/visual_style.h"
+#include "scanner/tanzelot/engine/device/scanner_registry.h"
 #include "scanner/tanzelot/engine/device/windows_device_site.h"
 #include "scanner/tanzelot/engine/session/default_scan_callback.h"
 #include "scanner/tanzelot/engine/session/host_message_pump_win.h"
@@ -92,6 +93,18 @@ int CTwainDSApp::ExitInstance() {
   }
   tanz::TheStringTable().Clear();
   return 0;
+}
+
+// The process ends with the library loaded, perhaps with a source open and its threads
+// stopped by the system wherever they were. No close, no Windows Sockets clean-up, no
+// unloading of the resource library: each may wait on a lock a stopped thread held. The
+// engine, the scanners and what they use go with the process; the system closes the
+// device's handles (the socket, the USB file, the device lock's mutexes).
+void CTwainDSApp::AbandonAtProcessEnd() {
+  facade_.AbandonEngine();
+  AbandonInstances();
+  sockets_.Abandon();
+  resources_ = nullptr;
 }
 
 int CTwainDSApp::SetupIdentity() {

@@ -19,6 +19,7 @@ class CTwainDSApp : public tanz::CWinApp {
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  void AbandonAtProcessEnd() override;
 
   // Model from the install folder, then the identity into the engine. 0 or 2.
   int SetupIdentity();

@@ -6,8 +6,9 @@
 #include "common/twain/twain_types.h"
 #include "scanner/tanzelot/engine/app/ds_app.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  return tanz::RunAppFromDllMain(tanzelot::TheApp(), instance, reason);
+// `reserved` is not null when the process is ending (FreeLibrary passes null).
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  return tanz::RunAppFromDllMain(tanzelot::TheApp(), instance, reason, reserved);
 }
 
 // Exported undecorated through the module definition file.

@@ -18,8 +18,12 @@ int S_ScannerFileIO::Open(const char* address, int kind) {
   kind_ = kind;
   if (kind != io_kind::kUsb && kind != io_kind::kTcp) return 2;
   if (!factory_) return 2;
-  transport_ = factory_(kind);
-  if (!transport_) return 1;
+  std::unique_ptr<S_ScannerFileIO> made = factory_(kind);
+  if (!made) return 1;
+  {
+    std::lock_guard<std::mutex> hold(transportMutex_);
+    transport_ = std::move(made);
+  }
   const int result = transport_->Open(address, kind);
   if (result != 0) return result;
   PauseAfterSuccess();
@@ -44,10 +48,22 @@ int S_ScannerFileIO::Close() {
   int result = 0;
   if (transport_) {
     result = transport_->Close();
-    transport_.reset();
+    std::unique_ptr<S_ScannerFileIO> closed;
+    std::lock_guard<std::mutex> hold(transportMutex_);
+    closed = std::move(transport_);
   }
   kind_ = io_kind::kClosed;
   return result;
+}
+
+void S_ScannerFileIO::Abort() {
+  std::lock_guard<std::mutex> hold(transportMutex_);
+  if (transport_) transport_->Abort();
+}
+
+void S_ScannerFileIO::ClearAbort() {
+  std::lock_guard<std::mutex> hold(transportMutex_);
+  if (transport_) transport_->ClearAbort();
 }
 
 int S_ScannerFileIO::WaitPending() { return transport_ ? transport_->WaitPending() : 0; }

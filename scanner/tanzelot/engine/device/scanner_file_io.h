@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace tanzelot {
 
@@ -51,6 +52,11 @@ class S_ScannerFileIO {
   virtual intptr_t GetDeviceHandle();
   virtual int Reserved8(intptr_t) { return 0; }
   virtual int Reserved9() { return 0; }
+  // From another thread: the transfer a call waits on, and any the transport starts
+  // until ClearAbort, fails at once as a timed-out one does (the network connection is
+  // then closed as after a timed-out read). Never waits for the transfer.
+  virtual void Abort();
+  virtual void ClearAbort();
 
   int kind() const { return kind_; }
   bool isOpen() const { return transport_ != nullptr; }
@@ -59,6 +65,9 @@ class S_ScannerFileIO {
   void PauseAfterSuccess() const;
 
   std::unique_ptr<S_ScannerFileIO> transport_;
+  // Guards `transport_` being replaced against an Abort from another thread; held only
+  // around the pointer's change and the forwarded Abort.
+  std::mutex transportMutex_;
   int32_t delayMs_ = 0;  // pause after each successful open and write; 0 in this product
   int32_t kind_ = io_kind::kClosed;
   TransportFactory factory_;

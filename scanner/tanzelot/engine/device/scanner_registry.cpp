@@ -55,6 +55,10 @@ int DeleteInstances() {
   return status::kOk;
 }
 
+void AbandonInstances() {
+  for (auto& slot : g_instances) static_cast<void>(slot.release());
+}
+
 WqScanner_BaseScanner* InstanceOf(int id) {
   return IsCustomId(id) ? g_instances[id - scanner_id::kFirstCustom].get() : nullptr;
 }

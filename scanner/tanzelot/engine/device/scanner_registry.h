@@ -27,6 +27,9 @@ void SetFileScannerFactory(FileScannerFactory factory);
 int CreateInstances(DeviceSite* site);
 // Deletes every instance; 0.
 int DeleteInstances();
+// At the process's end: the instances are left to the system, not destroyed (a thread
+// the system stopped may have been using one, and their transports would wait).
+void AbandonInstances();
 // The instance of an id, or null.
 WqScanner_BaseScanner* InstanceOf(int id);
 

@@ -64,8 +64,19 @@ bool ConnectWithinLimit(SOCKET s, const sockaddr_in& target) {
 
 S_ScannerFileIO_TCP::~S_ScannerFileIO_TCP() = default;
 
-int S_ScannerFileIO_TCP::Open(const char* address, int) {
+void S_ScannerFileIO_TCP::CloseSocket() {
+  std::lock_guard<std::mutex> hold(socketMutex_);
   socket_.reset();
+}
+
+void S_ScannerFileIO_TCP::Abort() {
+  std::lock_guard<std::mutex> hold(socketMutex_);
+  // The waiting select sees the end of the connection; the read then fails and closes it.
+  if (socket_) shutdown(socket_.get(), SD_BOTH);
+}
+
+int S_ScannerFileIO_TCP::Open(const char* address, int) {
+  CloseSocket();
   opened_ = 1;
   std::memset(address_, 0, sizeof(address_));
   if (address != nullptr) std::strncpy(address_, address, sizeof(address_) - 1);
@@ -75,6 +86,9 @@ int S_ScannerFileIO_TCP::Open(const char* address, int) {
 
   ScopedSocket attempt(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   if (!attempt) return io_status::kSocketFailed;
+  // Not handed to processes the host starts: the connection ends with the host's process
+  // even when it ends without closing the source.
+  SetHandleInformation(reinterpret_cast<HANDLE>(attempt.get()), HANDLE_FLAG_INHERIT, 0);
   sockaddr_in target;
   std::memset(&target, 0, sizeof(target));
   target.sin_family = AF_INET;
@@ -82,6 +96,7 @@ int S_ScannerFileIO_TCP::Open(const char* address, int) {
   std::memcpy(&target.sin_addr, octets.data(), octets.size());
   // A failed attempt closes its socket here, so nothing of it waits for the next open.
   if (!ConnectWithinLimit(attempt.get(), target)) return io_status::kConnectFailed;
+  std::lock_guard<std::mutex> hold(socketMutex_);
   socket_ = std::move(attempt);
   return 0;
 }
@@ -105,14 +120,14 @@ int S_ScannerFileIO_TCP::Write(const uint8_t* buffer, uint32_t size, uint32_t* c
   while (sent < size) {
     const int ready = WaitForSocket(true);
     if (ready < 0) {
-      socket_.reset();
+      CloseSocket();
       return io_status::kNetWriteFailed;
     }
     if (ready > 0) {
       const int rest = static_cast<int>(size - sent);
       const int n = send(socket_.get(), reinterpret_cast<const char*>(buffer) + sent, rest, 0);
       if (n != rest) {
-        socket_.reset();
+        CloseSocket();
         return io_status::kNetWriteFailed;
       }
       sent += static_cast<uint32_t>(n);
@@ -131,20 +146,20 @@ int S_ScannerFileIO_TCP::Read(uint8_t* buffer, uint32_t size, uint32_t* count, b
   while (received < size) {
     const int ready = WaitForSocket(false);
     if (ready < 0) {
-      socket_.reset();
+      CloseSocket();
       return io_status::kNetReadFailed;
     }
     if (ready > 0) {
       const int n = recv(socket_.get(), reinterpret_cast<char*>(buffer) + received, static_cast<int>(size - received), 0);
       if (n <= 0) {
-        socket_.reset();
+        CloseSocket();
         return io_status::kNetReadFailed;
       }
       received += static_cast<uint32_t>(n);
       if (count) *count = received;
     }
     if (received < size && PastLimit(start)) {
-      socket_.reset();
+      CloseSocket();
       return io_status::kNetReadFailed;
     }
   }
@@ -153,7 +168,7 @@ int S_ScannerFileIO_TCP::Read(uint8_t* buffer, uint32_t size, uint32_t* count, b
 
 int S_ScannerFileIO_TCP::Close() {
   opened_ = 0;
-  socket_.reset();
+  CloseSocket();
   return 0;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // The scanner on the network: one TCP connection to port 4567. The connection attempt,
 // reads and writes give up after the overall limit; a failed connection attempt and a
-// failed or timed-out read close the socket, and the back end must then open again.
+// failed or timed-out read close the socket, and the back end must then open again. An
+// abort from another thread shuts the connection down, so the waiting read fails at once
+// and closes it.
 #include <winsock2.h>
+
+#include <mutex>
 
 #include "scanner/tanzelot/engine/device/scanner_file_io.h"
 #include "scanner/tanzelot/engine/snmp/scoped_socket_win.h"
@@ -23,11 +27,19 @@ class S_ScannerFileIO_TCP : public S_ScannerFileIO {
   int WaitPending() override { return 0; }
   int PollPending() override { return 0; }
   intptr_t GetDeviceHandle() override { return 0; }
+  void Abort() override;
+  void ClearAbort() override {}
 
  private:
   // Waits one step for the socket; > 0 ready, 0 not yet, < 0 failed.
   int WaitForSocket(bool forWriting) const;
 
+  void CloseSocket();
+
+  // The socket is closed and replaced by the thread using the transport, and shut down
+  // by an abort from another: both under this mutex, so an abort never meets a closed
+  // (and perhaps reused) socket number.
+  std::mutex socketMutex_;
   ScopedSocket socket_;
   int32_t opened_ = 0;
   char address_[64] = {};

@@ -34,6 +34,9 @@ class WqScanner_Custom : public WqScanner_BaseScanner {
   int GetDefaultParameters(ScanParameters* params, int mode) override;
   int SetString(int kind, int index, const char* text, int size) override;
   int Query(int code, int index, void* buffer, int size) override;
+  // Forwarded to the transport without the scanner's lock, which the cut-off call holds.
+  void Abort() override { io_.Abort(); }
+  void ClearAbort() override { io_.ClearAbort(); }
 
   int deviceType() const { return deviceType_; }
   int pageCount() const { return pageCount_; }

@@ -36,7 +36,7 @@ constexpr int kDeviceNotReady = 4;
 bool AskScanner(int code, int* answer) {
   WqScanner_BaseScanner* scanner = SessionScanner();
   if (scanner == nullptr) return false;
-  std::lock_guard<std::recursive_mutex> hold(ScannerAccessLock());
+  HostScannerHold hold;
   *answer = 0;
   return scanner->Query(code, 0, answer, sizeof(*answer)) == status::kOk;
 }
@@ -107,8 +107,12 @@ int OnEnable(DeVuvez& engine, CallbackRecord* record) {
   shared.pageCounter = 0;
   if (!shared.userInterfaceShown) return status::kOk;
 
-  const int result = BuildScanParameters(&shared.currentParameters, request::kFinalScan,
-                                         FinalScanInputs(TheApp().settings()));
+  int result;
+  {
+    // The builder asks the scanner for its defaults and its feeder.
+    HostScannerHold hold;
+    result = BuildScanParameters(&shared.currentParameters, request::kFinalScan, FinalScanInputs(TheApp().settings()));
+  }
   return result != status::kOk ? result : engine.SendXferReady();
 }
 

@@ -6,6 +6,7 @@
 #include "scanner/tanzelot/engine/settings/scan_parameter_builder.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/device_capabilities.h"
+#include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
 
 namespace tanzelot {
 
@@ -18,6 +19,8 @@ int OnScanParameters(DeVuvez& engine, CallbackRecord* record) {
 
   ScanParameters params = shared.currentParameters;
   int result = status::kOk;
+  // Both ways ask the scanner for its defaults.
+  HostScannerHold hold;
   if (shared.userInterfaceShown) {
     // As the Scan button left them.
   } else if (shared.pushScan) {

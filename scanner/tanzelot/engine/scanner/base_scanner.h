@@ -1,7 +1,7 @@
 #pragma once
 // What every scanner the data source can drive offers: sixteen operations with
-// harmless defaults. The device back end, the file scanner and a framework class
-// derive from it.
+// harmless defaults, and the cut-off of a call that waits on the device. The device back
+// end, the file scanner and a framework class derive from it.
 #include <cstdint>
 
 #include "scanner/tanzelot/engine/params/scan_parameters.h"
@@ -35,6 +35,13 @@ class WqScanner_BaseScanner {
   virtual int GetDefaultParameters(ScanParameters* params, int /*mode*/);
   virtual int SetString(int /*kind*/, int /*index*/, const char* /*text*/, int /*size*/) { return 0; }
   virtual int Query(int /*code*/, int /*index*/, void* /*buffer*/, int /*size*/) { return 0; }
+
+  // Called from another thread than the one using the scanner: the device I/O that call
+  // waits on, and any it starts until ClearAbort, fails at once as a timed-out exchange
+  // does. Never waits, and never takes the scanner's own lock. Without device I/O there
+  // is nothing to cut off.
+  virtual void Abort() {}
+  virtual void ClearAbort() {}
 };
 
 // Modes of GetDefaultParameters.

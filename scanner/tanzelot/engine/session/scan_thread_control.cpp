@@ -5,12 +5,12 @@
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <system_error>
 
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
 #include "scanner/tanzelot/engine/session/scan_session.h"
 #include "scanner/tanzelot/engine/stages/scan_type.h"
 #include "scanner/tanzelot/engine/stages/stage_line_bytes.h"
+#include "scanner/tanzelot/engine/status/exception_status.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 
 namespace tanzelot {
@@ -76,7 +76,8 @@ int ScanThreadControl::StartScanThread(void* owner, ScanSession* session, const 
   const uint64_t serial = ++threadSerial_;
   try {
     thread_ = std::thread(&ScanThreadControl::ThreadMain, this);
-  } catch (const std::system_error&) {
+  } catch (...) {
+    // No thread (no resources for one, or no memory for its start): nothing was started.
     started_ = false;
     threadEnded_ = true;
     state_ = thread_state::kIdle;
@@ -259,8 +260,37 @@ void ScanThreadControl::CountPageDown() {
 
 void ScanThreadControl::WithdrawLineWanted() { lineBuffer_ = nullptr; }
 
-// The scan thread. It takes only this block's lock, and never while the scanner works.
+// The scan thread's body: nothing may escape it into the host's process. An exception
+// ends the thread's work with its status, which the host's next wait then answers.
 void ScanThreadControl::ThreadMain() {
+  try {
+    Serve();
+  } catch (...) {
+    EndAfterException(StatusOfCurrentException());
+  }
+}
+
+void ScanThreadControl::EndAfterException(int failure) noexcept {
+  Lock lock(mutex_);
+  ScanSession* const session = session_;
+  lock.unlock();
+  // An open page is ended and the stage let go, so the scanner is left as after a failure.
+  StatusOfStep([&] { return CloseScanStage(session); });
+  lock.lock();
+  result_ = failure;
+  if (servedGeneration_ != finishedGeneration_) {
+    pageFailure_ = failure;
+    pageEndResult_ = failure;
+    finishedGeneration_ = servedGeneration_;
+  }
+  pageRequested_ = false;
+  running_ = false;
+  threadEnded_ = true;
+  changed_.notify_all();
+}
+
+// The scan thread. It takes only this block's lock, and never while the scanner works.
+void ScanThreadControl::Serve() {
   Lock lock(mutex_);
   ScanParameters record = params_;
   ScanSession* const session = session_;

@@ -4,9 +4,10 @@
 // thread keeps its messages flowing while it waits for a line.
 //
 // Lock order: the engine's dispatcher lock (held by every caller on the host's thread)
-// comes first, this block's lock last; the block's lock is never held while the
-// scanner is used or a message is dispatched, and the scan thread never takes the
-// dispatcher lock.
+// comes first, then the scanner access (held by the host's side for the transfer), then
+// this block's lock, and the scanner's own lock last; the block's lock is never held
+// while the scanner is used or a message is dispatched, and the scan thread takes
+// neither the dispatcher lock nor the scanner access.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -74,6 +75,10 @@ class ScanThreadControl {
   using Lock = std::unique_lock<std::mutex>;
 
   void ThreadMain();
+  void Serve();
+  // After an exception left the thread's work: the page and the thread end with
+  // `failure`, as after a failed step.
+  void EndAfterException(int failure) noexcept;
   void ServePage(Lock& lock, std::vector<uint8_t>& line);
   // Waits under `lock` until `done()`, offering the host's messages meanwhile (the lock
   // is left while a message is dispatched).

@@ -6,10 +6,10 @@
 
 namespace tanzelot {
 
-CMyRegistory::~CMyRegistory() {
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  CloseLocked();
-}
+// No lock: nobody else uses an object that is being destroyed, and the application's
+// store is destroyed at the process's end, when a thread the system stopped may have
+// left the lock held.
+CMyRegistory::~CMyRegistory() { CloseLocked(); }
 
 void CMyRegistory::SetRoot(HKEY root) {
   std::lock_guard<std::recursive_mutex> hold(lock_);

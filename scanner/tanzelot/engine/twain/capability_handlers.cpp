@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/twain/fix32.h"
@@ -143,13 +144,24 @@ int TellUserInterface(DeVuvez& engine, const DeVuvez_CapCont& c, uint16_t msg) {
 
 TW_CAPABILITY* Capability(void* data) { return static_cast<TW_CAPABILITY*>(data); }
 
-// The GETCURRENT/GETDEFAULT answer, shared by the reset.
-int ReplyCurrentOrDefault(DeVuvez& engine, TW_CAPABILITY* tc, DeVuvez_CapCont& c, uint16_t msg,
-                          CallbackRecord& record) {
-  const int told = TellUserInterface(engine, c, msg);
+// The block the GETCURRENT/GETDEFAULT answer of `c` needs, so that a change that
+// answers with it can allocate it before the change is made.
+size_t CurrentReplySize(const DeVuvez& engine, const DeVuvez_CapCont& c) {
+  if (c.capability == CAP_SUPPORTEDCAPS) return kArrayHeader + 2 * engine.capabilities.size();
+  return kOneValueHeader + OneValuePayload(c.itemType);
+}
+
+// Fills a block of CurrentReplySize and hands it to the host. Allocates nothing.
+void HandCurrentReply(DeVuvez& engine, Reply& reply, TW_CAPABILITY* tc, const DeVuvez_CapCont& c, uint16_t msg) {
   if (c.capability == CAP_SUPPORTEDCAPS) {
-    const int s = ReplySupportedCaps(engine, tc, record);
-    return s != status::kOk ? s : told;
+    const size_t n = engine.capabilities.size();
+    PutU16(reply.data(), TWTY_UINT16);
+    PutU32(reply.data() + 2, static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+      PutU16(reply.data() + kArrayHeader + 2 * i, static_cast<uint16_t>(engine.capabilities[i].capability));
+    }
+    reply.HandTo(tc, TWON_ARRAY);
+    return;
   }
   const uint8_t* value = c.Current();
   if (msg == MSG_GETDEFAULT) {
@@ -157,8 +169,19 @@ int ReplyCurrentOrDefault(DeVuvez& engine, TW_CAPABILITY* tc, DeVuvez_CapCont& c
     const DeVuvez_CapCont* device = engine.FindDeviceCapability(c.capability);
     value = device ? device->Default() : c.Default();
   }
-  const int s = ReplyOneValue(engine, tc, c.itemType, value, record);
-  return s != status::kOk ? s : told;
+  PutU16(reply.data(), c.itemType);
+  if (value) std::memcpy(reply.data() + kOneValueHeader, value, ItemSize(c.itemType));
+  reply.HandTo(tc, TWON_ONEVALUE);
+}
+
+// The GETCURRENT/GETDEFAULT answer.
+int ReplyCurrentOrDefault(DeVuvez& engine, TW_CAPABILITY* tc, DeVuvez_CapCont& c, uint16_t msg,
+                          CallbackRecord& record) {
+  const int told = TellUserInterface(engine, c, msg);
+  Reply reply(*engine.hostMemory, CurrentReplySize(engine, c));
+  if (!reply.data()) return Fail(record, TWCC_LOWMEMORY, status::kNoMemory);
+  HandCurrentReply(engine, reply, tc, c, msg);
+  return told;
 }
 
 // --- checked reading of the host's containers -------------------------------------
@@ -251,9 +274,11 @@ bool SetRangeFromHost(DeVuvez_CapCont& c, const DeVuvez_CapCont& device, const L
 
 }  // namespace
 
-int SetCapabilityCurrent(DeVuvez& engine, int capability, const uint8_t* value, uint16_t valueType) {
-  DeVuvez_CapCont* c = engine.FindCapability(capability);
-  if (c == nullptr || value == nullptr) return status::kBadArgument;
+namespace {
+
+// The current value of `c` from a value of any item type. Allocates nothing.
+int SetCurrentOf(DeVuvez_CapCont* c, const uint8_t* value, uint16_t valueType) {
+  if (value == nullptr) return status::kBadArgument;
   const size_t item = c->itemSize();
 
   if (c->storedContainer == TWON_ENUMERATION && c->Allows("F")) {
@@ -293,6 +318,14 @@ int SetCapabilityCurrent(DeVuvez& engine, int capability, const uint8_t* value, 
   return status::kBadArgument;
 }
 
+}  // namespace
+
+int SetCapabilityCurrent(DeVuvez& engine, int capability, const uint8_t* value, uint16_t valueType) {
+  DeVuvez_CapCont* c = engine.FindCapability(capability);
+  if (c == nullptr) return status::kBadArgument;
+  return SetCurrentOf(c, value, valueType);
+}
+
 /* DG_CONTROL/DAT_CAPABILITY/MSG_GET */
 int HandleCapabilityGet(DeVuvez& engine, TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
                         CallbackRecord& record) {
@@ -327,21 +360,36 @@ int HandleCapabilityReset(DeVuvez& engine, TW_IDENTITY*, uint32_t, uint16_t, uin
   TW_CAPABILITY* tc = Capability(data);
   DeVuvez_CapCont* c = engine.FindCapability(tc->Cap);
   if (c == nullptr) return Fail(record, TWCC_CAPUNSUPPORTED, status::kBadArgument);
-  const DeVuvez_CapCont before = *c;
   const bool allowed = c->Allows("R");
+  // Everything the reset needs is allocated before the record changes: running out of
+  // memory leaves it as it was.
+  Reply reply(*engine.hostMemory, CurrentReplySize(engine, *c));
+  if (!reply.data()) return Fail(record, TWCC_LOWMEMORY, status::kNoMemory);
   if (allowed) {
     // The device's record comes back whole: a list the host narrowed is restored.
-    if (const DeVuvez_CapCont* device = engine.FindDeviceCapability(c->capability)) *c = *device;
-    c->currentIndex = c->defaultIndex;
-    if (c->storedContainer == TWON_RANGE) std::memcpy(c->Slot(kRangeCurrent), c->Slot(kRangeDefault), c->slotSize());
-    if (TellUserInterface(engine, *c, MSG_RESET) != status::kOk) {
-      *c = before;
+    const DeVuvez_CapCont* device = engine.FindDeviceCapability(c->capability);
+    DeVuvez_CapCont reset = device ? *device : *c;
+    reset.currentIndex = reset.defaultIndex;
+    if (reset.storedContainer == TWON_RANGE) {
+      std::memcpy(reset.Slot(kRangeCurrent), reset.Slot(kRangeDefault), reset.slotSize());
+    }
+    std::swap(*c, reset);  // `reset` keeps the record as it was
+    int told;
+    try {
+      told = TellUserInterface(engine, *c, MSG_RESET);
+    } catch (...) {
+      std::swap(*c, reset);
+      throw;
+    }
+    if (told != status::kOk) {
+      std::swap(*c, reset);
       return Fail(record, TWCC_BADVALUE, status::kBadArgument);
     }
   }
-  const int s = ReplyCurrentOrDefault(engine, tc, *c, MSG_GETCURRENT, record);
-  if (!allowed && record.returnCode == TWRC_SUCCESS) return Fail(record, TWCC_CAPBADOPERATION, status::kBadArgument);
-  return s;
+  const int told = TellUserInterface(engine, *c, MSG_GETCURRENT);
+  HandCurrentReply(engine, reply, tc, *c, MSG_GETCURRENT);
+  if (!allowed) return Fail(record, TWCC_CAPBADOPERATION, status::kBadArgument);
+  return told;
 }
 
 /* DG_CONTROL/DAT_CAPABILITY/MSG_SET */
@@ -353,34 +401,41 @@ int HandleCapabilitySet(DeVuvez& engine, TW_IDENTITY*, uint32_t, uint16_t, uint1
   if (!c->Allows("S") || c->replyContainer == TWON_ARRAY || tc->ConType == TWON_ARRAY) {
     return Fail(record, TWCC_CAPBADOPERATION, status::kBadArgument);
   }
-  const DeVuvez_CapCont before = *c;
+  // The new record is made beside the current one and swapped in only when complete:
+  // a refused value or running out of memory leaves the current one as it was.
+  DeVuvez_CapCont next = *c;
   // A host may narrow what the device offers, never widen it.
   const DeVuvez_CapCont* known = engine.FindDeviceCapability(c->capability);
-  const DeVuvez_CapCont& device = known ? *known : before;
+  const DeVuvez_CapCont& device = known ? *known : *c;
   bool accepted = false;
   if (tc->ConType >= TWON_ENUMERATION && tc->ConType <= TWON_RANGE) {
     LockedBlock block(*engine.hostMemory, tc->hContainer);
     if (block.data() != nullptr) {
       if (tc->ConType == TWON_ENUMERATION) {
-        accepted = SetEnumerationFromHost(*c, device, block);
+        accepted = SetEnumerationFromHost(next, device, block);
       } else if (tc->ConType == TWON_RANGE) {
-        accepted = SetRangeFromHost(*c, device, block);
+        accepted = SetRangeFromHost(next, device, block);
       } else {
         HostValue value;
         accepted = ReadOneValue(block, &value) &&
-                   SetCapabilityCurrent(engine, c->capability, value.bytes.data(), value.itemType) == status::kOk;
+                   SetCurrentOf(&next, value.bytes.data(), value.itemType) == status::kOk;
       }
     }
   } else {
     const HostValue value = ValueInHandle(tc->ConType, tc->hContainer);
-    accepted = SetCapabilityCurrent(engine, c->capability, value.bytes.data(), value.itemType) == status::kOk;
+    accepted = SetCurrentOf(&next, value.bytes.data(), value.itemType) == status::kOk;
   }
-  if (!accepted) {
-    *c = before;
-    return Fail(record, TWCC_BADVALUE, status::kBadArgument);
+  if (!accepted) return Fail(record, TWCC_BADVALUE, status::kBadArgument);
+  std::swap(*c, next);  // `next` keeps the record as it was
+  int told;
+  try {
+    told = TellUserInterface(engine, *c, MSG_SET);
+  } catch (...) {
+    std::swap(*c, next);
+    throw;
   }
-  if (TellUserInterface(engine, *c, MSG_SET) != status::kOk) {
-    *c = before;
+  if (told != status::kOk) {
+    std::swap(*c, next);
     return Fail(record, TWCC_BADVALUE, status::kBadArgument);
   }
   return status::kOk;

@@ -53,23 +53,27 @@ void SetupCapability(DeVuvez_CapCont* cap, int capability, const char* name, uin
 
 int SetEnumeration(DeVuvez_CapCont* cap, int currentIndex, int count, const void* items, int defaultIndex) {
   if (count <= 0 || currentIndex < 0 || currentIndex >= count || defaultIndex < 0 || defaultIndex >= count) return 2;
+  // Allocated before anything changes: running out of memory leaves the record whole.
+  std::vector<uint8_t> values(static_cast<const uint8_t*>(items),
+                              static_cast<const uint8_t*>(items) + static_cast<size_t>(count) * cap->itemSize());
   cap->storedContainer = twain::TWON_ENUMERATION;
   cap->count = count;
   cap->currentIndex = currentIndex;
   cap->defaultIndex = defaultIndex;
-  cap->values.assign(static_cast<const uint8_t*>(items),
-                     static_cast<const uint8_t*>(items) + static_cast<size_t>(count) * cap->itemSize());
+  cap->values.swap(values);
   return 0;
 }
 
 int SetRange(DeVuvez_CapCont* cap, const void* five) {
-  cap->storedContainer = twain::TWON_RANGE;
-  cap->count = 0;
-  cap->values.assign(kRangeSlots * cap->slotSize(), 0);
+  // Allocated before anything changes: running out of memory leaves the record whole.
+  std::vector<uint8_t> values(kRangeSlots * cap->slotSize(), 0);
   const size_t item = cap->itemSize();
   for (int slot = 0; slot < kRangeSlots; ++slot) {
-    std::memcpy(cap->Slot(slot), static_cast<const uint8_t*>(five) + slot * item, item);
+    std::memcpy(values.data() + slot * cap->slotSize(), static_cast<const uint8_t*>(five) + slot * item, item);
   }
+  cap->storedContainer = twain::TWON_RANGE;
+  cap->count = 0;
+  cap->values.swap(values);
   return 0;
 }
 

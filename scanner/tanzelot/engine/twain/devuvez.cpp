@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "scanner/tanzelot/engine/status/exception_status.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
@@ -45,7 +46,18 @@ uint16_t DeVuvez::HandleTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_
                                 void* data) {
   CallbackRecord record{};
   record.data = data;
-  DispatchTriplet(origin, dg, dat, msg, data, &record);
+  // The last codes are the triplet's own also when the host calls from several threads:
+  // they are kept under the lock the triplet ran under.
+  std::lock_guard<std::recursive_mutex> hold(DispatcherLock());
+  // The boundary to the host: an exception must not reach its process. The handler
+  // that threw has left the source's state as it found it (or as a failure leaves it).
+  try {
+    DispatchTriplet(origin, dg, dat, msg, data, &record);
+  } catch (...) {
+    const TwainResult failure = TwainResultOfCurrentException();
+    record.returnCode = failure.returnCode;
+    record.conditionCode = failure.conditionCode;
+  }
   lastReturnCode = record.returnCode;
   lastConditionCode = record.conditionCode;
   return record.returnCode;
@@ -98,7 +110,12 @@ int DeVuvez::DispatchTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_t d
   }
 
   if (record->returnCode == twain::TWRC_XFERDONE && record->conditionCode == twain::TWCC_SUCCESS) {
-    CheckFeederAfterPage(*this);
+    // The page is already the host's: a question that fails here must not turn it into
+    // a failure.
+    StatusOfStep([&] {
+      CheckFeederAfterPage(*this);
+      return status::kOk;
+    });
   }
   lastTripletTick = TickCountMs();
   return status;
@@ -126,6 +143,20 @@ int DeVuvez::SendXferReady() {
   const int result = NotifySourceManager(twain::MSG_XFERREADY);
   if (result != status::kOk) transferReady = false;
   return result;
+}
+
+void DeVuvez::HoldModule() {
+  if (moduleHeld_) return;
+  heldModule_ = moduleKeeper.hold ? moduleKeeper.hold() : nullptr;
+  moduleHeld_ = true;
+}
+
+void DeVuvez::LetModuleGo() {
+  if (!moduleHeld_) return;
+  void* const held = heldModule_;
+  moduleHeld_ = false;
+  heldModule_ = nullptr;
+  if (moduleKeeper.release) moduleKeeper.release(held);
 }
 
 int DeVuvez::ReportStatus(int status) {

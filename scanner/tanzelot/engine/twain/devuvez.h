@@ -22,6 +22,15 @@ struct ScanSession;
 // The data source never loads a source manager itself.
 using SourceManagerLocator = twain::DSMENTRYPROC (*)();
 
+// Keeps the library that holds the engine's code loaded while the source's threads may
+// run, so a host that frees it without closing the source cannot unmap code a thread
+// runs. The Windows side takes a reference on its own module; the hold's answer (null
+// when none was taken) is what the release gets back.
+struct ModuleKeeper {
+  void* (*hold)() = nullptr;
+  void (*release)(void* held) = nullptr;
+};
+
 class DeVuvez {
  public:
   explicit DeVuvez(SourceManagerLocator locator);
@@ -55,6 +64,12 @@ class DeVuvez {
   // device and frees the scanner side.
   void CloseSource();
 
+  // The open takes the module reference, the end of the close lets it go; both at most
+  // once per open, without a keeper nothing.
+  void HoldModule();
+  void LetModuleGo();
+  bool holdsModule() const { return moduleHeld_; }
+
   // Event 8: the user-interface side shows or records the failure.
   int ReportStatus(int status);
 
@@ -83,6 +98,7 @@ class DeVuvez {
   TwainFrame defaultFrame{};
   TwainFrame currentFrame{};
   HostMemory* hostMemory;  // where capability containers live (not owned, never null)
+  ModuleKeeper moduleKeeper;
 
   // The scanner side, from scan callback 102 to 103 (owned by the scan callback).
   ScanSession* session = nullptr;
@@ -112,6 +128,8 @@ class DeVuvez {
 
  private:
   SourceManagerLocator locator_;
+  bool moduleHeld_ = false;
+  void* heldModule_ = nullptr;
 };
 
 }  // namespace tanzelot

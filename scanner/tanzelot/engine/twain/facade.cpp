@@ -13,6 +13,7 @@ int DeVuvezDS::CreateEngine(const EngineSetup& setup) {
   engine_->userData = this;
   engine_->eventCallback = setup.eventCallback;
   engine_->scanCallback = setup.scanCallback;
+  engine_->moduleKeeper = setup.moduleKeeper;
   engine_->sourceIdentity = {};
   engine_->appIdentity = {};
   if (setup.memory != nullptr) engine_->hostMemory = setup.memory;
@@ -25,5 +26,7 @@ void DeVuvezDS::DeleteEngine() {
   if (engine_ && engine_->sourceOpen) engine_->CloseSource();
   engine_.reset();
 }
+
+void DeVuvezDS::AbandonEngine() { static_cast<void>(engine_.release()); }
 
 }  // namespace tanzelot

@@ -13,6 +13,7 @@ struct EngineSetup {
   HostMemory* memory = nullptr;          // not owned; null keeps the engine's own
   EngineCallback eventCallback = nullptr;
   EngineCallback scanCallback = nullptr;
+  ModuleKeeper moduleKeeper;  // empty: the module is not kept
 };
 
 class DeVuvezDS {
@@ -31,6 +32,10 @@ class DeVuvezDS {
   int CreateEngine();
   // Closes a source the host left open, then deletes the engine.
   void DeleteEngine();
+  // At the process's end: the engine, its threads' state and whatever they use are left
+  // to the system, not destroyed (the threads are gone, and locks they held may never
+  // be released).
+  void AbandonEngine();
   DeVuvez* engine() { return engine_.get(); }
 
   int SendCloseDsRequest() { return engine_ ? engine_->SendCloseDsRequest() : 3; }

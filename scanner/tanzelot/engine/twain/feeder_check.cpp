@@ -10,7 +10,7 @@ namespace tanzelot {
 
 FeederAnswer AskFeeder(WqScanner_BaseScanner* scanner) {
   FeederAnswer a;
-  std::lock_guard<std::recursive_mutex> hold(ScannerAccessLock());
+  HostScannerHold hold;
   for (int code : {query::kFeederUsable, query::kFeederUsable2, query::kPaperInFeeder}) {
     int answer = 0;
     const int s = scanner->Query(code, 0, &answer, sizeof(answer));

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "scanner/tanzelot/engine/status/exception_status.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/bmp_file_writer.h"
 #include "scanner/tanzelot/engine/transfer/image_store.h"
@@ -12,6 +13,7 @@
 #include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
+#include "scanner/tanzelot/engine/twain/scoped_flag.h"
 #include "scanner/tanzelot/engine/twain/source_state_handlers.h"
 
 namespace tanzelot {
@@ -27,25 +29,28 @@ int RefuseImage(CallbackRecord& record, int status) {
   return status;
 }
 
-// Marks the triplet as a transfer for as long as it runs: triplets that its message
-// pumps let in are refused meanwhile.
-class RunningTransfer {
- public:
-  explicit RunningTransfer(DeVuvez& engine) : flag_(engine.transfer.transferRunning) { flag_ = true; }
-  ~RunningTransfer() { flag_ = false; }
-  RunningTransfer(const RunningTransfer&) = delete;
-  RunningTransfer& operator=(const RunningTransfer&) = delete;
-
- private:
-  bool& flag_;
-};
-
 // The one-triplet transfers stop their scan thread and check the feeder before
 // returning; a failed stop is the page's failure when nothing failed before.
 int StopThreadAndCheckFeeder(DeVuvez& engine, int status) {
   const int stopped = CallScanWithOutput(engine, scan::kStopThread);
   CheckFeederPaper(engine);
   return status == status::kOk ? stopped : status;
+}
+
+// The one-triplet transfers' page: the scan thread from start to stop, and the page into
+// `store`. An exception on the way still stops the thread before it goes on to the
+// boundary.
+int ScanPageInto(DeVuvez& engine, CallbackRecord& record, WQ_MemBuffer& store, void** handle) {
+  int status = CallScanWithOutput(engine, scan::kStartThread);
+  if (status != status::kOk) return status;
+  try {
+    status = ReadImageToBuffer(engine, record, store, store_mode::kHostBlock, 100);
+    if (status == status::kOk && handle != nullptr) status = store.DetachHandle(handle);
+  } catch (...) {
+    StatusOfStep([&] { return CallScanWithOutput(engine, scan::kStopThread); });
+    throw;
+  }
+  return StopThreadAndCheckFeeder(engine, status);
 }
 
 }  // namespace
@@ -182,18 +187,16 @@ int HandleNativeTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_
                          CallbackRecord& record) {
   // Only after MSG_XFERREADY: before it there is no page to take.
   if (!engine.transferReady) return RefuseOutOfSequence(record);
-  RunningTransfer running(engine);
+  ScopedFlag running(engine.transfer.transferRunning);
   WQ_MemBuffer store(*engine.hostMemory);
   void* handle = nullptr;
   int status;
-  {
-    std::lock_guard<std::recursive_mutex> hold(ScannerAccessLock());
-    status = CallScanWithOutput(engine, scan::kStartThread);
-    if (status == status::kOk) {
-      status = ReadImageToBuffer(engine, record, store, store_mode::kHostBlock, 100);
-      if (status == status::kOk) status = store.DetachHandle(&handle);
-      status = StopThreadAndCheckFeeder(engine, status);
-    }
+  try {
+    HostScannerHold hold;
+    status = ScanPageInto(engine, record, store, &handle);
+  } catch (...) {
+    if (handle != nullptr) engine.hostMemory->Free(handle);
+    throw;
   }
   if (status == status::kOk) {
     *static_cast<void**>(data) = handle;
@@ -209,7 +212,7 @@ int HandleNativeTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_
 int HandleFileTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void*,
                        CallbackRecord& record) {
   if (!engine.transferReady) return RefuseOutOfSequence(record);
-  RunningTransfer running(engine);
+  ScopedFlag running(engine.transfer.transferRunning);
   char name[sizeof(engine.currentFileSetup.FileName) + 1] = {};
   std::memcpy(name, engine.currentFileSetup.FileName, sizeof(engine.currentFileSetup.FileName));
 
@@ -217,17 +220,16 @@ int HandleFileTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t,
   WQ_MemBuffer* store = engine.transfer.store.get();
   ImageInformation info;
   int status = store ? QueryImageInformation(engine, &info) : status::kNoMemory;
-  {
-    std::lock_guard<std::recursive_mutex> hold(ScannerAccessLock());
+  try {
     if (status == status::kOk) {
-      status = CallScanWithOutput(engine, scan::kStartThread);
-      if (status == status::kOk) {
-        status = ReadImageToBuffer(engine, record, *store, store_mode::kHostBlock, 100);
-        status = StopThreadAndCheckFeeder(engine, status);
-      }
+      HostScannerHold hold;
+      status = ScanPageInto(engine, record, *store, nullptr);
     }
+    if (status == status::kOk) status = WriteBmpFile(name, *store);
+  } catch (...) {
+    store->Free();
+    throw;
   }
-  if (status == status::kOk) status = WriteBmpFile(name, *store);
   if (store) store->Free();
   SetTransferCodes(engine, record, status, true);
   engine.transfer.rowsDone = 0;

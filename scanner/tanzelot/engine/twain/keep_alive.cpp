@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <system_error>
 
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
 #include "scanner/tanzelot/engine/session/scan_session.h"
+#include "scanner/tanzelot/engine/status/exception_status.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 #include "scanner/tanzelot/engine/twain/dispatcher_lock.h"
@@ -19,6 +19,24 @@ constexpr uint32_t kDefaultIdleMs = 10000;
 constexpr auto kPollInterval = std::chrono::milliseconds(300);
 std::atomic<uint32_t> g_idleMs{kDefaultIdleMs};
 
+bool QuietFor(uint32_t since, uint32_t now) { return TicksSince(since, now) > static_cast<int32_t>(KeepAliveIdleMs()); }
+
+// The keep-alive's hold of the scanner, released on every way out.
+class KeepAliveHold {
+ public:
+  explicit KeepAliveHold(WqScanner_BaseScanner* scanner)
+      : held_(TheScannerAccess().TryAcquire(ScannerHolder::kKeepAlive, scanner)) {}
+  ~KeepAliveHold() {
+    if (held_) TheScannerAccess().Release(ScannerHolder::kKeepAlive);
+  }
+  KeepAliveHold(const KeepAliveHold&) = delete;
+  KeepAliveHold& operator=(const KeepAliveHold&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool held_;
+};
+
 }  // namespace
 
 void SetKeepAliveIdleMs(uint32_t ms) { g_idleMs = ms; }
@@ -29,10 +47,13 @@ int KeepAliveThread::Start(DeVuvez* engine) {
   {
     std::lock_guard<std::mutex> hold(mutex_);
     stop_ = false;
+    exitStatus_ = status::kOk;
+    quietSince_ = TickCountMs();
   }
   try {
     thread_ = std::thread(&KeepAliveThread::Run, this, engine);
-  } catch (const std::system_error&) {
+  } catch (...) {
+    // No resources for a thread, or no memory for its start.
     return status::kNoMemory;
   }
   return status::kOk;
@@ -45,6 +66,9 @@ void KeepAliveThread::Stop() {
     stop_ = true;
   }
   wake_.notify_all();
+  // A query already holding the scanner is cut off; one that takes it after this sees
+  // the stop request first (it looks after taking the scanner).
+  TheScannerAccess().Interrupt(ScannerHolder::kKeepAlive);
   thread_.join();
 }
 
@@ -53,35 +77,66 @@ uint32_t KeepAliveThread::queriesSent() const {
   return queries_;
 }
 
-// Waits on the stop request between looks, and only ever tries the dispatcher lock and
-// the scanner access lock: a close that holds either (even re-entrantly) and stops this
-// thread cannot deadlock with it. A turn whose lock is busy is skipped; a busy scanner
-// (a transfer or a preview) restarts the quiet period.
+int KeepAliveThread::exitStatus() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return exitStatus_;
+}
+
+bool KeepAliveThread::stopRequested() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return stop_;
+}
+
+// The thread body: nothing may escape it into the host's process.
 void KeepAliveThread::Run(DeVuvez* engine) {
+  try {
+    Loop(engine);
+  } catch (...) {
+    const int failure = StatusOfCurrentException();
+    std::lock_guard<std::mutex> hold(mutex_);
+    exitStatus_ = failure;
+  }
+}
+
+// Waits on the stop request between looks.
+void KeepAliveThread::Loop(DeVuvez* engine) {
   std::unique_lock<std::mutex> guard(mutex_);
   while (!wake_.wait_for(guard, kPollInterval, [this] { return stop_; })) {
+    const uint32_t quietSince = quietSince_;
     guard.unlock();
-    bool queried = false;
-    std::recursive_mutex& dispatcher = DispatcherLock();
-    if (dispatcher.try_lock()) {
-      std::lock_guard<std::recursive_mutex> holdDispatcher(dispatcher, std::adopt_lock);
-      const uint32_t now = TickCountMs();
-      if (TicksSince(engine->lastTripletTick, now) > static_cast<int32_t>(KeepAliveIdleMs())) {
-        ScanSession* session = engine->session;
-        if (session != nullptr && session->scanner != nullptr) {
-          std::recursive_mutex& access = ScannerAccessLock();
-          if (access.try_lock()) {
-            std::lock_guard<std::recursive_mutex> holdAccess(access, std::adopt_lock);
-            SessionQuery(session, query::kKeepAlive, nullptr, 0);
-            queried = true;
-          }
-        }
-        engine->lastTripletTick = TickCountMs();
-      }
-    }
+    const uint32_t now = TickCountMs();
+    const bool queried = QuietFor(quietSince, now) && QueryWhenQuiet(engine);
     guard.lock();
     if (queried) ++queries_;
   }
+}
+
+// Only ever tries the dispatcher lock and the scanner access: a close that holds either
+// (even re-entrantly) and stops this thread cannot deadlock with it. The scanner is
+// taken under the dispatcher lock, which is let go before the query waits on the
+// device, so the host's triplets go on meanwhile; those that need the scanner wait for
+// the query a short while and then cut it off. The session stays valid throughout: only
+// the close destroys it, after joining this thread.
+bool KeepAliveThread::QueryWhenQuiet(DeVuvez* engine) {
+  ScanSession* session = nullptr;
+  std::recursive_mutex& dispatcher = DispatcherLock();
+  if (!dispatcher.try_lock()) return false;
+  std::unique_lock<std::recursive_mutex> holdDispatcher(dispatcher, std::adopt_lock);
+  if (!QuietFor(engine->lastTripletTick, TickCountMs())) return false;
+  session = engine->session;
+  if (session == nullptr || session->scanner == nullptr) return false;
+  KeepAliveHold scanner(session->scanner);
+  holdDispatcher.unlock();
+  bool queried = false;
+  // A stop that came before the scanner was taken is not cut off: it is seen here.
+  if (scanner.held() && !stopRequested()) {
+    SessionQuery(session, query::kKeepAlive, nullptr, 0);
+    queried = true;
+  }
+  // A busy scanner (a transfer or a preview) restarts the quiet period, as a query does.
+  std::lock_guard<std::mutex> hold(mutex_);
+  quietSince_ = TickCountMs();
+  return queried;
 }
 
 }  // namespace tanzelot

@@ -4,12 +4,14 @@
 #include <mutex>
 #include <new>
 
+#include "scanner/tanzelot/engine/status/exception_status.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/transfer/image_store.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 #include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
+#include "scanner/tanzelot/engine/twain/scoped_flag.h"
 #include "scanner/tanzelot/engine/twain/source_state_handlers.h"
 
 namespace tanzelot {
@@ -109,7 +111,7 @@ int StartMemoryPage(DeVuvez& engine, CallbackRecord& record) {
   state.imageRows = info.HostHeight();
   state.imageBytes = RowBytesOf(info.HostWidth(), info.bits) * state.imageRows;
 
-  ScannerAccessLock().lock();
+  TheScannerAccess().Acquire(ScannerHolder::kHost);
   state.memoryHoldsScanner = true;
   state.memoryActive = true;
   status = CallScanWithOutput(engine, scan::kStartThread);
@@ -225,20 +227,23 @@ int ServeRows(DeVuvez& engine, twain::TW_IMAGEMEMXFER& xfer, StripBuffer& buffer
   return status;
 }
 
-// The page is over (done, cancelled or failed): the thread ends and the scanner is free.
+// The page is over (done, cancelled or failed): the thread ends and the scanner is free,
+// whatever the ending steps throw.
 void EndMemoryPage(DeVuvez& engine, CallbackRecord& record, int* status) {
   TransferState& state = engine.transfer;
-  if (StoredPage(state) || !engine.scanThread.started()) {
-    if (engine.scanThread.started()) CallScanWithOutput(engine, scan::kStopThread);
-  } else {
+  const int ending = StatusOfStep([&] {
+    if (StoredPage(state) || !engine.scanThread.started()) {
+      if (engine.scanThread.started()) CallScanWithOutput(engine, scan::kStopThread);
+      return status::kOk;
+    }
     const int ended = EndPageWithCodes(engine, record, *status);
     const int stopped = CallScanWithOutput(engine, scan::kStopThread);
-    if (*status == status::kOk) *status = ended != status::kOk ? ended : stopped;
-  }
+    return ended != status::kOk ? ended : stopped;
+  });
+  if (*status == status::kOk) *status = ending;
   if (state.store) state.store->Free();
   // A source-owned strip buffer stays: the host reads the last strip after this returns.
-  state.rowBuffer.clear();
-  state.rowBuffer.shrink_to_fit();
+  std::vector<uint8_t>().swap(state.rowBuffer);
   state.rowsDone = 0;
   state.bytesDone = 0;
   state.bytesLeft = 0;
@@ -246,32 +251,13 @@ void EndMemoryPage(DeVuvez& engine, CallbackRecord& record, int* status) {
   state.memoryActive = false;
   if (state.memoryHoldsScanner) {
     state.memoryHoldsScanner = false;
-    ScannerAccessLock().unlock();
+    TheScannerAccess().Release(ScannerHolder::kHost);
   }
 }
 
-}  // namespace
-
-void ReleaseSourceStripBuffer(DeVuvez& engine) { StripBuffer::FreeSourceBuffer(engine); }
-
-void EndHostTransfer(DeVuvez& engine) {
-  AbandonMemoryTransfer(engine);
-  ReleaseSourceStripBuffer(engine);
-  if (engine.scanThread.started()) CallScanWithOutput(engine, scan::kStopThread);
-}
-
-void AbandonMemoryTransfer(DeVuvez& engine) {
-  if (!engine.transfer.memoryActive) return;
-  CallbackRecord record{};
-  int status = status::kCancelled;
-  EndMemoryPage(engine, record, &status);
-}
-
-int HandleMemoryTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
-                         CallbackRecord& record) {
-  if (!engine.transferReady) return RefuseOutOfSequence(record);
-  engine.transfer.transferRunning = true;
-  auto* xfer = static_cast<twain::TW_IMAGEMEMXFER*>(data);
+// One strip of the page, the first one starting it; a page that ends here (done or
+// failed) is ended.
+int ServeStrip(DeVuvez& engine, twain::TW_IMAGEMEMXFER* xfer, CallbackRecord& record) {
   TransferState& state = engine.transfer;
   int status = status::kOk;
   if (!state.memoryActive) status = StartMemoryPage(engine, record);
@@ -303,8 +289,42 @@ int HandleMemoryTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_
     EndMemoryPage(engine, record, &status);
     SetTransferCodes(engine, record, status, true);
   }
-  engine.transfer.transferRunning = false;
   return status;
+}
+
+}  // namespace
+
+void ReleaseSourceStripBuffer(DeVuvez& engine) { StripBuffer::FreeSourceBuffer(engine); }
+
+void EndHostTransfer(DeVuvez& engine) {
+  AbandonMemoryTransfer(engine);
+  ReleaseSourceStripBuffer(engine);
+  if (engine.scanThread.started()) CallScanWithOutput(engine, scan::kStopThread);
+}
+
+void AbandonMemoryTransfer(DeVuvez& engine) {
+  if (!engine.transfer.memoryActive) return;
+  CallbackRecord record{};
+  int status = status::kCancelled;
+  EndMemoryPage(engine, record, &status);
+}
+
+int HandleMemoryTransfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
+                         CallbackRecord& record) {
+  if (!engine.transferReady) return RefuseOutOfSequence(record);
+  ScopedFlag running(engine.transfer.transferRunning);
+  try {
+    return ServeStrip(engine, static_cast<twain::TW_IMAGEMEMXFER*>(data), record);
+  } catch (...) {
+    // The page cannot go on: it ends as a failed one and the scanner is let go. The
+    // boundary answers for the exception.
+    if (engine.transfer.memoryActive) {
+      CallbackRecord ended{};
+      int failure = StatusOfCurrentException();
+      EndMemoryPage(engine, ended, &failure);
+    }
+    throw;
+  }
 }
 
 }  // namespace tanzelot

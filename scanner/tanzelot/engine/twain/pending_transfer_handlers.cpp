@@ -130,7 +130,7 @@ void ReleaseFeeder(DeVuvez& engine) {
   engine.feederHasPaper = false;
   const FeederAnswer feeder = AskEngineFeeder(engine);
   if (feeder.status != status::kOk || !feeder.usable || !feeder.paper || engine.scanThread.aborted()) return;
-  std::lock_guard<std::recursive_mutex> hold(ScannerAccessLock());
+  HostScannerHold hold;
   ScannerOf(engine)->Query(query::kReleaseFeeder, 0, nullptr, 0);
 }
 
