@@ -135,14 +135,15 @@ std::string UnixProgram::Start(const std::vector<std::string>& argv, int timeLim
   startup.cb = sizeof(startup);
   const std::string commandText = "/bin/bash \"" + unixFolder_ + "run.sh\"";
   std::wstring commandLine(commandText.begin(), commandText.end());
+  // A Unix program gets no process or thread object, so no handles come back. Wine 8.0
+  // fills `process` from its own stack all the same: the 32-bit build returns handle
+  // values of this process there (closing one ended the program started before, whose
+  // lifeline it was). Nothing in it is used, let alone closed.
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(shell.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process)) {
     return "cannot start /bin/bash: error " + std::to_string(GetLastError());
   }
-  // Wine hands out no handles for a Unix program; close whatever came back.
-  if (process.hThread) CloseHandle(process.hThread);
-  if (process.hProcess) CloseHandle(process.hProcess);
   running_ = true;
 
   fd_set readable;
