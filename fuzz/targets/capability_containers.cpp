@@ -7,6 +7,7 @@
 #include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/device_capabilities.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
 #include "testbed/native/fake_host_memory.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // the user-interface calls and the frame.
 #include "tests/native/engine/capability_fixture.h"
 #include "scanner/tanzelot/engine/twain/capability_handlers.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
 
 namespace {
 

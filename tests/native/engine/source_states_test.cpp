@@ -20,6 +20,7 @@
 #include "scanner/tanzelot/engine/twain/dispatcher_lock.h"
 #include "scanner/tanzelot/engine/twain/keep_alive.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
 #include "testbed/native/fake_host_memory.h"
 
 namespace {

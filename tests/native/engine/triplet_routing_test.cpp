@@ -30,6 +30,7 @@
 #include "scanner/tanzelot/engine/twain/source_state_handlers.h"
 #include "scanner/tanzelot/engine/twain/transfer_state.h"
 #include "scanner/tanzelot/engine/twain/triplet_table.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
 #include "testbed/native/fake_host_memory.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include "scanner/tanzelot/engine/settings/scan_parameter_builder.h"
 #include "scanner/tanzelot/engine/settings/settings_routines.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
-#include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/device_capabilities.h"
 #include "scanner/tanzelot/engine/twain/feeder_check.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
 #include "scanner/tanzelot/engine/winshared/named_mutex.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
 
 namespace tanzelot {
 namespace {

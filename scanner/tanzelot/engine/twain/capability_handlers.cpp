@@ -9,6 +9,7 @@
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/capability_values.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
 
 namespace tanzelot {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "common/twain/fix32.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
-#include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
 
 namespace tanzelot {
 

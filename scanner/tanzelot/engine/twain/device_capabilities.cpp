@@ -8,9 +8,9 @@
 #include "common/twain/twain_types.h"
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
-#include "scanner/tanzelot/engine/twain/capability_handlers.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 #include "scanner/tanzelot/engine/twain/feeder_check.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
 
 namespace tanzelot {
 namespace {

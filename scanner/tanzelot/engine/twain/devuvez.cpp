@@ -4,10 +4,8 @@
 
 #include "scanner/tanzelot/engine/status/exception_status.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
-#include "scanner/tanzelot/engine/twain/capability_handlers.h"
-#include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
-#include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/dispatcher_lock.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
 #include "scanner/tanzelot/engine/twain/tick_count.h"
 #include "scanner/tanzelot/engine/twain/triplet_table.h"
 

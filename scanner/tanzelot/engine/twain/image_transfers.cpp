@@ -11,10 +11,10 @@
 #include "scanner/tanzelot/engine/transfer/image_store.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 #include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
-#include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
 #include "scanner/tanzelot/engine/twain/scoped_flag.h"
-#include "scanner/tanzelot/engine/twain/source_state_handlers.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
+#include "scanner/tanzelot/engine/twain/transfer_steps.h"
 
 namespace tanzelot {
 namespace {

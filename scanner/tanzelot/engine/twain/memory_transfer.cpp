@@ -9,10 +9,10 @@
 #include "scanner/tanzelot/engine/transfer/image_store.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 #include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
-#include "scanner/tanzelot/engine/twain/pending_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
 #include "scanner/tanzelot/engine/twain/scoped_flag.h"
-#include "scanner/tanzelot/engine/twain/source_state_handlers.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
+#include "scanner/tanzelot/engine/twain/transfer_steps.h"
 
 namespace tanzelot {
 namespace {
@@ -292,9 +292,11 @@ int ServeStrip(DeVuvez& engine, twain::TW_IMAGEMEMXFER* xfer, CallbackRecord& re
   return status;
 }
 
-}  // namespace
-
+// Frees a strip buffer the host asked the source to own, once the host is done with
+// the page.
 void ReleaseSourceStripBuffer(DeVuvez& engine) { StripBuffer::FreeSourceBuffer(engine); }
+
+}  // namespace
 
 void EndHostTransfer(DeVuvez& engine) {
   AbandonMemoryTransfer(engine);

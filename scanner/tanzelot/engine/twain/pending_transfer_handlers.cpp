@@ -7,9 +7,8 @@
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
 #include "scanner/tanzelot/engine/twain/feeder_check.h"
-#include "scanner/tanzelot/engine/twain/image_transfer_handlers.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
-#include "scanner/tanzelot/engine/twain/source_state_handlers.h"
+#include "scanner/tanzelot/engine/twain/engine_steps.h"
 
 namespace tanzelot {
 namespace {
@@ -34,14 +33,15 @@ FeederAnswer AskEngineFeeder(DeVuvez& engine) {
 
 bool UsesFeeder(const DeVuvez& engine) { return engine.transferParameters.feederState == kFeederHoldsPaper; }
 
-}  // namespace
-
+// The names of the hosts that want the main dialog back only when the transfers end.
 bool IsReshowAtEndHost(const DeVuvez& engine) {
   for (const char* host : {"PaperPort Scan Manager", "Nuance TWAIN", "OmniPage", "OMRON OMM"}) {
     if (engine.IsHostProduct(host)) return true;
   }
   return false;
 }
+
+}  // namespace
 
 int HandleEndXfer(DeVuvez& engine, twain::TW_IDENTITY*, uint32_t, uint16_t, uint16_t, void* data,
                   CallbackRecord& record) {

@@ -18,7 +18,4 @@ int HandleEnableDs(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t dg, uin
 int HandleDisableDs(DeVuvez& engine, twain::TW_IDENTITY* origin, uint32_t dg, uint16_t dat, uint16_t msg,
                     void* data, CallbackRecord& record);
 
-// Answers a triplet that arrives in a state where it cannot run.
-int RefuseOutOfSequence(CallbackRecord& record);
-
 }  // namespace tanzelot
