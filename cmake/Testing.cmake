@@ -26,6 +26,29 @@ else()
   include(GoogleTest)
 endif()
 
+# Test programs compile GoogleTest, GoogleMock and (Wine tests) <windows.h> once per tree,
+# as precompiled headers. A program with compile options of its own compiles them itself,
+# since a header precompiled with other options is not used.
+set(_tanz_pch_source ${CMAKE_BINARY_DIR}/tanz_test_pch.cpp)
+file(WRITE ${_tanz_pch_source} "// Carries the precompiled headers of the test programs.\n")
+add_library(tanz_test_pch OBJECT ${_tanz_pch_source})
+target_link_libraries(tanz_test_pch PRIVATE GTest::gtest GTest::gmock)
+target_precompile_headers(tanz_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+if(WIN32)
+  add_library(tanz_wine_test_pch OBJECT ${_tanz_pch_source})
+  target_link_libraries(tanz_wine_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(tanz_wine_test_pch PRIVATE <windows.h> <gtest/gtest.h> <gmock/gmock.h>)
+endif()
+
+# Called at the end of the configure step, once every option of the program is known.
+function(_tanz_use_test_pch name pch)
+  get_target_property(options ${name} COMPILE_OPTIONS)
+  get_target_property(pch_options ${pch} COMPILE_OPTIONS)
+  if("${options}" STREQUAL "${pch_options}")
+    target_precompile_headers(${name} REUSE_FROM ${pch})
+  endif()
+endfunction()
+
 # Marks a test as running inside the Wine session of this tree.
 function(tanz_wine_session test)
   set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${TANZ_WINE_FIXTURE})
@@ -46,6 +69,14 @@ function(tanz_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Portable tests must not see <windows.h>; the Wine tests include it anyway.
+  set(pch tanz_test_pch)
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/tests/wine/" in_wine_tests)
+  if(WIN32 AND in_wine_tests EQUAL 0)
+    set(pch tanz_wine_test_pch)
+  endif()
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _tanz_use_test_pch [[${name}]] ${pch})")
   if(WIN32)
     set(test ${TANZ_PLATFORM}.${name})
     add_test(NAME ${test} COMMAND ${name})
