@@ -13,14 +13,37 @@ if(WIN32)
   set(TANZ_WINE_FIXTURE wine_session_${TANZ_PLATFORM})
   set(TANZ_SESSION_SCRIPT ${PROJECT_SOURCE_DIR}/testbed/wine/session.sh)
 
-  add_test(NAME ${TANZ_PLATFORM}.wine_session_start
-           COMMAND ${TANZ_SESSION_SCRIPT} start ${TANZ_WINE_SESSION} ${TANZ_PLATFORM} ${CMAKE_BINARY_DIR})
-  set_tests_properties(${TANZ_PLATFORM}.wine_session_start PROPERTIES
-    FIXTURES_SETUP ${TANZ_WINE_FIXTURE} TIMEOUT 300)
-  add_test(NAME ${TANZ_PLATFORM}.wine_session_stop
-           COMMAND ${TANZ_SESSION_SCRIPT} stop ${TANZ_WINE_SESSION})
-  set_tests_properties(${TANZ_PLATFORM}.wine_session_stop PROPERTIES
-    FIXTURES_CLEANUP ${TANZ_WINE_FIXTURE} TIMEOUT 120)
+  include(${CMAKE_CURRENT_LIST_DIR}/Win32Tests.cmake)
+  if(TANZ_WINE_TESTS)
+    add_test(NAME ${TANZ_PLATFORM}.wine_session_start
+             COMMAND ${TANZ_SESSION_SCRIPT} start ${TANZ_WINE_SESSION} ${TANZ_PLATFORM} ${CMAKE_BINARY_DIR})
+    set_tests_properties(${TANZ_PLATFORM}.wine_session_start PROPERTIES
+      FIXTURES_SETUP ${TANZ_WINE_FIXTURE} TIMEOUT 300)
+    add_test(NAME ${TANZ_PLATFORM}.wine_session_stop
+             COMMAND ${TANZ_SESSION_SCRIPT} stop ${TANZ_WINE_SESSION})
+    set_tests_properties(${TANZ_PLATFORM}.wine_session_stop PROPERTIES
+      FIXTURES_CLEANUP ${TANZ_WINE_FIXTURE} TIMEOUT 120)
+  else()
+    # The tests are still declared (and listed by CTest as not run), but nothing under
+    # tests/ or testbed/ is built by default: the tree builds its deliverables.
+    function(_tanz_leave_out_of_all dir)
+      get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+      foreach(target IN LISTS targets)
+        set_property(TARGET ${target} PROPERTY EXCLUDE_FROM_ALL ON)
+      endforeach()
+      get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+      foreach(subdir IN LISTS subdirs)
+        _tanz_leave_out_of_all(${subdir})
+      endforeach()
+    endfunction()
+    function(_tanz_leave_tests_out_of_all)
+      foreach(dir IN ITEMS tests testbed)
+        _tanz_leave_out_of_all(${PROJECT_SOURCE_DIR}/${dir})
+      endforeach()
+      set_property(TARGET tanz_test_pch tanz_wine_test_pch PROPERTY EXCLUDE_FROM_ALL ON)
+    endfunction()
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _tanz_leave_tests_out_of_all)
+  endif()
 else()
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -51,6 +74,9 @@ endfunction()
 
 # Marks a test as running inside the Wine session of this tree.
 function(tanz_wine_session test)
+  if(NOT TANZ_WINE_TESTS)
+    set_property(TEST ${test} PROPERTY DISABLED ON)
+  endif()
   set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${TANZ_WINE_FIXTURE})
   # 77: the session cannot run programs of this architecture on this machine.
   set_property(TEST ${test} PROPERTY SKIP_RETURN_CODE 77)
