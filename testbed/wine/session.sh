@@ -63,9 +63,10 @@ start)
   export WINEPREFIX=$dir/prefix WINEDEBUG=-all DISPLAY
   DISPLAY=$(cat "$dir/display")
   # The persistent server first: one started later would find wineboot's server running,
-  # which quits a few seconds after the last program.
+  # which quits a few seconds after the last program. It keeps none of our output open
+  # (CTest waits for the output of the test that starts the session to close).
   mkdir -p "$WINEPREFIX"
-  /usr/lib/wine/wineserver -p
+  /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
   "$wine64" wineboot -i >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log"; exit 1; }
   server_pid >"$dir/server.pid" || { echo "session: no wine server runs for $WINEPREFIX"; exit 1; }
   "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
