@@ -69,6 +69,11 @@ start)
   /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
   "$wine64" wineboot -i >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log"; exit 1; }
   server_pid >"$dir/server.pid" || { echo "session: no wine server runs for $WINEPREFIX"; exit 1; }
+  # A program that uses the session's desktop for the whole run, reading a pipe nobody
+  # writes: Wine ends the desktop process a second after the last program that used it,
+  # and a program that starts meanwhile waits up to 10 s for a new one.
+  mkfifo "$dir/desktop-user"
+  "$wine64" cmd.exe /k <>"$dir/desktop-user" >/dev/null 2>&1 &
   "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
   "$here/../install/install.sh" "$WINEPREFIX" "$build" || exit 1
   echo "wine session ready: $dir ($platform, display $DISPLAY)"
