@@ -49,6 +49,12 @@ else()
   include(GoogleTest)
 endif()
 
+# In the Windows trees the test programs' own code compiles at -O1, in about half the
+# time of -O2; the libraries they test keep the deliverables' flags.
+if(WIN32)
+  set(TANZ_TEST_COMPILE_OPTIONS -O1)
+endif()
+
 # Test programs compile GoogleTest, GoogleMock and (Wine tests) <windows.h> once per tree,
 # as precompiled headers. A program with compile options of its own compiles them itself,
 # since a header precompiled with other options is not used.
@@ -56,10 +62,12 @@ set(_tanz_pch_source ${CMAKE_BINARY_DIR}/tanz_test_pch.cpp)
 file(WRITE ${_tanz_pch_source} "// Carries the precompiled headers of the test programs.\n")
 add_library(tanz_test_pch OBJECT ${_tanz_pch_source})
 target_link_libraries(tanz_test_pch PRIVATE GTest::gtest GTest::gmock)
+target_compile_options(tanz_test_pch PRIVATE ${TANZ_TEST_COMPILE_OPTIONS})
 target_precompile_headers(tanz_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 if(WIN32)
   add_library(tanz_wine_test_pch OBJECT ${_tanz_pch_source})
   target_link_libraries(tanz_wine_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(tanz_wine_test_pch PRIVATE ${TANZ_TEST_COMPILE_OPTIONS})
   target_precompile_headers(tanz_wine_test_pch PRIVATE <windows.h> <gtest/gtest.h> <gmock/gmock.h>)
 endif()
 
@@ -95,6 +103,7 @@ function(tanz_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TANZ_TEST_COMPILE_OPTIONS})
   # Portable tests must not see <windows.h>; the Wine tests include it anyway.
   set(pch tanz_test_pch)
   string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/tests/wine/" in_wine_tests)
