@@ -13,7 +13,8 @@ foreach(tree IN LISTS TANZ_TREES)
     BUILD_COMMAND ${CMAKE_COMMAND} --build ${_bin}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    USES_TERMINAL_BUILD ON)
+    USES_TERMINAL_BUILD ON
+    STEP_TARGETS configure)
   string(APPEND _subdirs "subdirs(\"${_bin}\")\n")
 endforeach()
 

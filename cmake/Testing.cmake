@@ -13,21 +13,78 @@ if(WIN32)
   set(TANZ_WINE_FIXTURE wine_session_${TANZ_PLATFORM})
   set(TANZ_SESSION_SCRIPT ${PROJECT_SOURCE_DIR}/testbed/wine/session.sh)
 
-  add_test(NAME ${TANZ_PLATFORM}.wine_session_start
-           COMMAND ${TANZ_SESSION_SCRIPT} start ${TANZ_WINE_SESSION} ${TANZ_PLATFORM} ${CMAKE_BINARY_DIR})
-  set_tests_properties(${TANZ_PLATFORM}.wine_session_start PROPERTIES
-    FIXTURES_SETUP ${TANZ_WINE_FIXTURE} TIMEOUT 300)
-  add_test(NAME ${TANZ_PLATFORM}.wine_session_stop
-           COMMAND ${TANZ_SESSION_SCRIPT} stop ${TANZ_WINE_SESSION})
-  set_tests_properties(${TANZ_PLATFORM}.wine_session_stop PROPERTIES
-    FIXTURES_CLEANUP ${TANZ_WINE_FIXTURE} TIMEOUT 120)
+  include(${CMAKE_CURRENT_LIST_DIR}/Win32Tests.cmake)
+  if(TANZ_WINE_TESTS)
+    add_test(NAME ${TANZ_PLATFORM}.wine_session_start
+             COMMAND ${TANZ_SESSION_SCRIPT} start ${TANZ_WINE_SESSION} ${TANZ_PLATFORM} ${CMAKE_BINARY_DIR})
+    set_tests_properties(${TANZ_PLATFORM}.wine_session_start PROPERTIES
+      FIXTURES_SETUP ${TANZ_WINE_FIXTURE} TIMEOUT 300)
+    add_test(NAME ${TANZ_PLATFORM}.wine_session_stop
+             COMMAND ${TANZ_SESSION_SCRIPT} stop ${TANZ_WINE_SESSION})
+    set_tests_properties(${TANZ_PLATFORM}.wine_session_stop PROPERTIES
+      FIXTURES_CLEANUP ${TANZ_WINE_FIXTURE} TIMEOUT 120)
+  else()
+    # The tests are still declared (and listed by CTest as not run), but nothing under
+    # tests/ or testbed/ is built by default: the tree builds its deliverables.
+    function(_tanz_leave_out_of_all dir)
+      get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+      foreach(target IN LISTS targets)
+        set_property(TARGET ${target} PROPERTY EXCLUDE_FROM_ALL ON)
+      endforeach()
+      get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+      foreach(subdir IN LISTS subdirs)
+        _tanz_leave_out_of_all(${subdir})
+      endforeach()
+    endfunction()
+    function(_tanz_leave_tests_out_of_all)
+      foreach(dir IN ITEMS tests testbed)
+        _tanz_leave_out_of_all(${PROJECT_SOURCE_DIR}/${dir})
+      endforeach()
+      set_property(TARGET tanz_test_pch tanz_wine_test_pch PROPERTY EXCLUDE_FROM_ALL ON)
+    endfunction()
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _tanz_leave_tests_out_of_all)
+  endif()
 else()
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
 
+# In the Windows trees the test programs' own code compiles at -O1, in about half the
+# time of -O2; the libraries they test keep the deliverables' flags.
+if(WIN32)
+  set(TANZ_TEST_COMPILE_OPTIONS -O1)
+endif()
+
+# Test programs compile GoogleTest, GoogleMock and (Wine tests) <windows.h> once per tree,
+# as precompiled headers. A program with compile options of its own compiles them itself,
+# since a header precompiled with other options is not used.
+set(_tanz_pch_source ${CMAKE_BINARY_DIR}/tanz_test_pch.cpp)
+file(WRITE ${_tanz_pch_source} "// Carries the precompiled headers of the test programs.\n")
+add_library(tanz_test_pch OBJECT ${_tanz_pch_source})
+target_link_libraries(tanz_test_pch PRIVATE GTest::gtest GTest::gmock)
+target_compile_options(tanz_test_pch PRIVATE ${TANZ_TEST_COMPILE_OPTIONS})
+target_precompile_headers(tanz_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+if(WIN32)
+  add_library(tanz_wine_test_pch OBJECT ${_tanz_pch_source})
+  target_link_libraries(tanz_wine_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(tanz_wine_test_pch PRIVATE ${TANZ_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(tanz_wine_test_pch PRIVATE <windows.h> <gtest/gtest.h> <gmock/gmock.h>)
+endif()
+
+# Called at the end of the configure step, once every option of the program is known.
+function(_tanz_use_test_pch name pch)
+  get_target_property(options ${name} COMPILE_OPTIONS)
+  get_target_property(pch_options ${pch} COMPILE_OPTIONS)
+  if("${options}" STREQUAL "${pch_options}")
+    target_precompile_headers(${name} REUSE_FROM ${pch})
+  endif()
+endfunction()
+
 # Marks a test as running inside the Wine session of this tree.
 function(tanz_wine_session test)
+  if(NOT TANZ_WINE_TESTS)
+    set_property(TEST ${test} PROPERTY DISABLED ON)
+  endif()
   set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${TANZ_WINE_FIXTURE})
   # 77: the session cannot run programs of this architecture on this machine.
   set_property(TEST ${test} PROPERTY SKIP_RETURN_CODE 77)
@@ -46,6 +103,15 @@ function(tanz_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TANZ_TEST_COMPILE_OPTIONS})
+  # Portable tests must not see <windows.h>; the Wine tests include it anyway.
+  set(pch tanz_test_pch)
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/tests/wine/" in_wine_tests)
+  if(WIN32 AND in_wine_tests EQUAL 0)
+    set(pch tanz_wine_test_pch)
+  endif()
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _tanz_use_test_pch [[${name}]] ${pch})")
   if(WIN32)
     set(test ${TANZ_PLATFORM}.${name})
     add_test(NAME ${test} COMMAND ${name})

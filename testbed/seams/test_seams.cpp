@@ -7,6 +7,8 @@
 //   TANZ_TEST_THEME=active|classic  whether a visual style is active
 //   TANZ_TEST_CANCEL_AT_PERCENT=<n>  the user cancels the page once its progress reaches n
 //   TANZ_TEST_KEEPALIVE_MS=<ms>  the quiet period before a keep-alive query (default 10000)
+//   TANZ_TEST_DEVICE_LIMIT_MS=<ms>  how long a network or USB transfer waits for a silent
+//                               device before it gives up (default 60000)
 #include <windows.h>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 
 #include "scanner/tanzelot/engine/app/ds_app.h"
 #include "scanner/tanzelot/engine/app/visual_style.h"
+#include "scanner/tanzelot/engine/device/device_test_seams.h"
 #include "scanner/tanzelot/engine/glue/progress_seam.h"
 #include "scanner/tanzelot/engine/twain/keep_alive.h"
 #include "scanner/tanzelot/engine/winshared/winshared_test_seams.h"
@@ -85,6 +88,13 @@ struct InstallSeams {
     }
     const std::string keepAlive = EnvValue("TANZ_TEST_KEEPALIVE_MS");
     if (!keepAlive.empty()) tanzelot::SetKeepAliveIdleMs(static_cast<uint32_t>(std::atoi(keepAlive.c_str())));
+    const std::string deviceLimit = EnvValue("TANZ_TEST_DEVICE_LIMIT_MS");
+    if (!deviceLimit.empty()) {
+      tanzelot::DeviceTimings timings = tanzelot::CurrentDeviceTimings();
+      timings.tcpLimitMs = std::atoi(deviceLimit.c_str());
+      timings.usbWaitLimitMs = timings.tcpLimitMs;
+      tanzelot::SetDeviceTimingsForTests(timings);
+    }
   }
 } g_installSeams;
 

@@ -2,10 +2,25 @@
 # One Wine test session per build tree and test run:
 #   session.sh start DIR PLATFORM BUILD_DIR   fresh prefix, Xvfb on a free display, test install
 #   session.sh stop DIR                       stops wineserver and Xvfb, removes the prefix
+# One persistent wine server serves the whole session: a server that quits when its last
+# program ends would boot Wine's services again for each test (seconds every time). The
+# stop fails when the session's server did not last the run.
 set -u
 cmd=$1 dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
 wine64=/usr/lib/wine/wine64
+
+# The wine server of the session's prefix (its working folder is named after the
+# prefix's device and inode), if one runs.
+server_pid() {
+  local dev ino id p
+  read -r dev ino < <(stat -c '%D %i' "$dir/prefix" 2>/dev/null) || return 1
+  id=$(printf 'server-%x-%x' "$((16#$dev))" "$ino")
+  for p in $(pgrep -x 'wineserver(64)?'); do
+    case $(readlink "/proc/$p/cwd" 2>/dev/null) in */"$id") echo "$p"; return 0 ;; esac
+  done
+  return 1
+}
 
 stop_session() {
   if [ -d "$dir/prefix" ]; then
@@ -51,14 +66,30 @@ start)
   start_xvfb || exit 1
   export WINEPREFIX=$dir/prefix WINEDEBUG=-all DISPLAY
   DISPLAY=$(cat "$dir/display")
+  # The persistent server first: one started later would find wineboot's server running,
+  # which quits a few seconds after the last program. It keeps none of our output open
+  # (CTest waits for the output of the test that starts the session to close).
+  mkdir -p "$WINEPREFIX"
+  /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
   "$wine64" wineboot -i >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log"; exit 1; }
-  /usr/lib/wine/wineserver -p
+  server_pid >"$dir/server.pid" || { echo "session: no wine server runs for $WINEPREFIX"; exit 1; }
+  # A program that uses the session's desktop for the whole run, reading a pipe nobody
+  # writes: Wine ends the desktop process a second after the last program that used it,
+  # and a program that starts meanwhile waits up to 10 s for a new one.
+  mkfifo "$dir/desktop-user"
+  "$wine64" cmd.exe /k <>"$dir/desktop-user" >/dev/null 2>&1 &
   "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
   "$here/../install/install.sh" "$WINEPREFIX" "$build" || exit 1
   echo "wine session ready: $dir ($platform, display $DISPLAY)"
   ;;
 stop)
+  lasted=yes
+  if [ -f "$dir/server.pid" ] && [ "$(server_pid)" != "$(cat "$dir/server.pid")" ]; then lasted=no; fi
   stop_session
+  if [ "$lasted" = no ]; then
+    echo "session: the wine server started with the session did not last until its end"
+    exit 1
+  fi
   ;;
 *)
   echo "usage: session.sh start|stop DIR [PLATFORM BUILD_DIR]" >&2

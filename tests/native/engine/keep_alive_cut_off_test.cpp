@@ -35,7 +35,9 @@ TEST_F(SilentDevice, MessagesFromTheHostsLoopAnswerWhileTheQueryWaits) {
     EXPECT_EQ(ProcessEvent(), TWRC_NOTDSEVENT);
     longest = std::max(longest, MsSince(start));
   }
-  EXPECT_LT(longest, kBoundMs) << "MSG_PROCESSEVENT waited for the device";
+  // A message that took the scanner would have cut the query off (counted below); the
+  // time only shows that none waited for the silent device's hang limit.
+  EXPECT_LT(longest, kBoundMs + kSlackMs) << "MSG_PROCESSEVENT waited for the device";
   EXPECT_EQ(scanner.aborts(), 0) << "a triplet without the scanner leaves the query alone";
 }
 

@@ -209,15 +209,16 @@ for m in native memory-host-pointer; do
 done
 
 # 4. The device drops the link in the middle of the second data block, or stops
-#    answering: the transfer fails, and the host can still end, disable and close.
+#    answering: the transfer fails, and the host can still end, disable and close. The
+#    test build gives up on a silent device after 5 s instead of a minute.
 for fault in 'readblock@2=disconnect:1000' 'readblock@2=silence'; do
   for m in native memory file; do
     start_sim "fault-$m" "$address_faults" --fault "$fault"
     rm -f "$work/fault.bmp"
     xfer=$(case $m in native) echo "native:$win_work\\fault.bmp" ;; memory) echo "memory:$win_work\\fault.bmp" ;;
                       file) echo "file:$win_work\\fault.bmp" ;; esac)
-    out=$(host_session open set:0x0101:4:2 set:0x1118:7:300 set:0x1119:7:300 layout:0.5:0.25:1.5:1.75 \
-      set:0x0001:1:1 enable wait-xferready "$xfer" endxfer disable close)
+    out=$(TANZ_TEST_DEVICE_LIMIT_MS=5000 host_session open set:0x0101:4:2 set:0x1118:7:300 set:0x1119:7:300 \
+      layout:0.5:0.25:1.5:1.75 set:0x0001:1:1 enable wait-xferready "$xfer" endxfer disable close)
     expect "$fault, $m: failure, then end, disable, close" "$out" \
       '^(native|memory|file):.* rc=1 cc=[0-9]+' \
       '^endxfer .* rc=0 Count=0$' '^disable .* rc=0$' '^close .* rc=0$'
