@@ -18,11 +18,13 @@ std::optional<std::string> CheckIpv4(std::string_view text) {
       ++at;
       stored += '.';
     }
+    // Leading zeros are the user's way of writing the same decimal number; the value
+    // is capped as it grows so that a long run of digits cannot overflow.
     int value = 0;
     size_t digits = 0;
     while (at < text.size() && IsDigit(text[at])) {
-      if (++digits > 3) return std::nullopt;
-      value = value * 10 + (text[at] - '0');
+      ++digits;
+      value = std::min(value * 10 + (text[at] - '0'), 256);
       ++at;
     }
     if (digits == 0 || value > 255) return std::nullopt;

@@ -1,8 +1,8 @@
 #pragma once
 // The check of an address typed into the IP address dialog, before it is stored for
-// the data source. IPv4: four decimal numbers 0-255 of one to three digits, joined by
-// dots; stored without leading zeros, because the system's parser reads "010" as octal
-// 8 while the user meant ten. IPv6: hexadecimal groups of one to four digits joined by
+// the data source. IPv4: four decimal numbers 0-255 joined by dots, leading zeros
+// allowed; stored without them, because the system's parser reads "010" as octal 8
+// while the user meant ten. IPv6: hexadecimal groups of one to four digits joined by
 // colons, eight groups, or six or fewer around one "::" as the dialog has always
 // allowed (fe80::1:2:3:4:5; the shorter fe80::1 is refused); stored in lower case.
 // Nothing but ASCII digits, letters a-f, dots and colons is taken, so no byte of a

@@ -25,6 +25,8 @@ const Case kCases[] = {
     {kProtocolIpv4, "010.1.2.3", "10.1.2.3"},
     {kProtocolIpv4, "192.168.000.005", "192.168.0.5"},
     {kProtocolIpv4, "00.01.002.0", "0.1.2.0"},
+    {kProtocolIpv4, "0010.1.2.3", "10.1.2.3"},
+    {kProtocolIpv4, "1.2.3.000000000000000000000000000000255", "1.2.3.255"},
     // IPv4, refused as before
     {kProtocolIpv4, "192.168.0", nullptr},
     {kProtocolIpv4, "192..168.0.5", nullptr},
@@ -34,14 +36,14 @@ const Case kCases[] = {
     {kProtocolIpv4, " 192.168.0.5", nullptr},
     {kProtocolIpv4, "192.168.0.5 ", nullptr},
     {kProtocolIpv4, "fe80::1", nullptr},
-    // IPv4, passed before and refused now: empty parts, numbers above 255, long parts
+    // IPv4, passed before and refused now: empty parts, numbers above 255
     {kProtocolIpv4, ".1.2.3", nullptr},
     {kProtocolIpv4, "1.2.3.", nullptr},
     {kProtocolIpv4, "1.2..3", nullptr},
     {kProtocolIpv4, "...", nullptr},
     {kProtocolIpv4, "999.1.2.3", nullptr},
     {kProtocolIpv4, "1.2.3.256", nullptr},
-    {kProtocolIpv4, "0010.1.2.3", nullptr},
+    {kProtocolIpv4, "1.2.3.0256", nullptr},
     {kProtocolIpv4, "1.2.3.99999999999999999999", nullptr},
     // IPv6, valid, stored in lower case
     {kProtocolIpv6, "fe80:0:0:0:0:0:0:1", "fe80:0:0:0:0:0:0:1"},
