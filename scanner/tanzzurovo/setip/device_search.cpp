@@ -1,10 +1,37 @@
 #include "scanner/tanzzurovo/setip/device_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 
 namespace tanzzurovo {
 namespace {
+
+// The four numbers of a dotted address text read from its fixed field, or nothing for
+// any other text. Discovery writes "a.b.c.d" only; the check keeps the order strict
+// for whatever else a field may hold.
+std::optional<std::array<int, 4>> AddressNumbers(const char (&ip)[32]) {
+  std::array<int, 4> numbers{};
+  size_t at = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (at >= sizeof(ip) || ip[at] != '.') return std::nullopt;
+      ++at;
+    }
+    int value = 0;
+    size_t digits = 0;
+    while (at < sizeof(ip) && ip[at] >= '0' && ip[at] <= '9') {
+      value = value * 10 + (ip[at] - '0');
+      if (++digits > 3 || value > 255) return std::nullopt;
+      ++at;
+    }
+    if (digits == 0) return std::nullopt;
+    numbers[part] = value;
+  }
+  if (at < sizeof(ip) && ip[at] != '\0') return std::nullopt;
+  return numbers;
+}
 
 bool Listed(const std::vector<SnmpDeviceRecord>& devices, const SnmpDeviceRecord& record) {
   return std::any_of(devices.begin(), devices.end(), [&](const SnmpDeviceRecord& listed) {
@@ -15,6 +42,10 @@ bool Listed(const std::vector<SnmpDeviceRecord>& devices, const SnmpDeviceRecord
 }  // namespace
 
 bool CompareDeviceByIP(const SnmpDeviceRecord& a, const SnmpDeviceRecord& b) {
+  const std::optional<std::array<int, 4>> left = AddressNumbers(a.ip);
+  const std::optional<std::array<int, 4>> right = AddressNumbers(b.ip);
+  if (left.has_value() != right.has_value()) return left.has_value();
+  if (left.has_value() && *left != *right) return *left < *right;
   return std::strncmp(a.ip, b.ip, sizeof(a.ip)) < 0;
 }
 

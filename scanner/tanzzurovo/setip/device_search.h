@@ -1,6 +1,6 @@
 #pragma once
 // The network search of the IP address dialog: one or more discovery passes, every
-// device that answered in any pass kept once, sorted by address text.
+// device that answered in any pass kept once, sorted by address.
 #include <functional>
 #include <vector>
 
@@ -14,8 +14,9 @@ using tanzelot::SnmpDeviceRecord;
 // returns 0 or -1 (tanzelot::DiscoverSnmpDevices in the program).
 using DiscoverFunction = std::function<int(std::vector<SnmpDeviceRecord>* result, const char* filter)>;
 
-// Whether a's address text sorts before b's, byte by byte (so 127.0.0.10 comes before
-// 127.0.0.9).
+// Whether a's address sorts before b's: dotted addresses by their four numbers (so
+// 127.0.0.9 comes before 127.0.0.10, as a user reads them), before any other text;
+// texts that are no dotted address, or the same address, byte by byte.
 bool CompareDeviceByIP(const SnmpDeviceRecord& a, const SnmpDeviceRecord& b);
 
 struct DeviceSearchResult {

@@ -1,5 +1,5 @@
 // The dialog's network search over a scripted discovery: passes merged by address,
-// sorted by address text, the filter handed through.
+// sorted by address, the filter handed through.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,7 +45,7 @@ std::vector<std::string> Ips(const std::vector<SnmpDeviceRecord>& devices) {
   return ips;
 }
 
-TEST(DeviceSearch, TwoPassesKeepEveryDeviceOnceSortedByAddressText) {
+TEST(DeviceSearch, TwoPassesKeepEveryDeviceOnceSortedByAddress) {
   ScriptedDiscovery discovery;
   discovery.passes = {{Device("127.0.0.9", "00:00:00:00:00:09"), Device("127.0.0.10", "00:00:00:00:00:10"),
                        Device("127.0.0.3", "first pass only")},
@@ -54,10 +54,10 @@ TEST(DeviceSearch, TwoPassesKeepEveryDeviceOnceSortedByAddressText) {
   std::vector<SnmpDeviceRecord> devices = {Device("127.0.0.77", "from an earlier search")};
   const DeviceSearchResult result = SearchDevices(2, "1.3.6.1.4.1.54321.2.7310", discovery.Function(), &devices);
 
-  EXPECT_EQ(Ips(devices), (std::vector<std::string>{"127.0.0.10", "127.0.0.100", "127.0.0.3", "127.0.0.9"}));
-  // The first answer of an address is the one kept.
-  EXPECT_STREQ(devices[0].mac, "00:00:00:00:00:10");
-  EXPECT_STREQ(devices[2].mac, "first pass only");
+  EXPECT_EQ(Ips(devices), (std::vector<std::string>{"127.0.0.3", "127.0.0.9", "127.0.0.10", "127.0.0.100"}));
+  // The first answer of an address is the one kept; one from the first pass only stays.
+  EXPECT_STREQ(devices[0].mac, "first pass only");
+  EXPECT_STREQ(devices[2].mac, "00:00:00:00:00:10");
   EXPECT_EQ(result.selectedIndex, 0);
   EXPECT_EQ(result.lastDiscoveryResult, 0);
   EXPECT_EQ(discovery.filters, (std::vector<std::string>{"1.3.6.1.4.1.54321.2.7310", "1.3.6.1.4.1.54321.2.7310"}));
@@ -97,10 +97,35 @@ TEST(DeviceSearch, MergesByTheWholeAddressField) {
   EXPECT_STREQ(devices[1].mac, "b");
 }
 
-TEST(DeviceSearch, CompareDeviceByIPIsByteWise) {
-  EXPECT_TRUE(CompareDeviceByIP(Device("192.168.0.10", ""), Device("192.168.0.9", "")));
-  EXPECT_FALSE(CompareDeviceByIP(Device("192.168.0.9", ""), Device("192.168.0.10", "")));
-  EXPECT_FALSE(CompareDeviceByIP(Device("192.168.0.9", ""), Device("192.168.0.9", "")));
+// A strict order: each pair is asked both ways.
+TEST(DeviceSearch, CompareDeviceByIPOrdersAddressesByTheirNumbers) {
+  struct Case {
+    const char* lower;
+    const char* higher;
+  } const kCases[] = {
+      // by number, not by text
+      {"127.0.0.9", "127.0.0.10"},
+      {"192.168.0.9", "192.168.0.10"},
+      {"127.0.0.10", "127.0.0.100"},
+      {"9.255.255.255", "10.0.0.0"},
+      {"127.0.1.0", "127.1.0.0"},
+      {"127.0.0.2", "127.0.0.255"},
+      // texts that are no dotted address come after every address, by their bytes
+      {"255.255.255.255", ""},
+      {"127.0.0.1", "127.0.0"},
+      {"127.0.0.1", "127.0.0.256"},
+      {"127.0.0.256", "127.0.0.3x"},
+      {"", "1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.lower) + " < " + c.higher);
+    EXPECT_TRUE(CompareDeviceByIP(Device(c.lower, ""), Device(c.higher, "")));
+    EXPECT_FALSE(CompareDeviceByIP(Device(c.higher, ""), Device(c.lower, "")));
+  }
+  for (const char* same : {"127.0.0.9", "", "not an address"}) {
+    SCOPED_TRACE(same);
+    EXPECT_FALSE(CompareDeviceByIP(Device(same, ""), Device(same, "")));
+  }
 }
 
 }  // namespace
