@@ -12,7 +12,7 @@ constexpr uint32_t kIpDlgRetOk = 1;
 constexpr uint32_t kIpDlgRetCancel = 2;
 
 // String-table key of the message shown when the choice could not be recorded.
-constexpr const char* kRecordFailedMessageKey = "STR_ERR_DISK_ACCESS";
+constexpr const char* kRecordFailedMessageKey = "STR_ERR_NUTL_SAVE_SETTING";
 
 // The network set-up key, value by value (the registry in the program).
 class NetworkSetupValues {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scanner/tanzzurovo/setip/address_records.h"
+#include "tests/native/tanzzurovo/stand_in_string_table.h"
 
 namespace tanzzurovo {
 namespace {
@@ -77,6 +78,11 @@ TEST(AddressRecords, CancelWritesOnlyTheAnswer) {
   refusing.refused = {"IPDlgRet"};
   EXPECT_FALSE(RecordCancelled(refusing));
   EXPECT_EQ(refusing.attempts, Names{"IPDlgRet"});
+}
+
+// The dialog tells the user with this text when RecordChosenAddress fails.
+TEST(AddressRecords, FailureMessageIsInTheStringTable) {
+  EXPECT_FALSE(StandInTableText(kRecordFailedMessageKey).empty()) << kRecordFailedMessageKey;
 }
 
 }  // namespace

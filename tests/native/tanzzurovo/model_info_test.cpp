@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <fstream>
-#include <iterator>
 
 #include "scanner/tanzelot/engine/app/app_strings.h"
-#include "scanner/tanzelot/engine/strings/string_table_parser.h"
 #include "scanner/tanzzurovo/setip/address_file.h"
 #include "scanner/tanzzurovo/app/model_info.h"
+#include "tests/native/tanzzurovo/stand_in_string_table.h"
 
 namespace tanzzurovo {
 namespace {
@@ -266,21 +264,6 @@ TEST(ModelInfo, AgreesWithTheDataSourcesStrings) {
     ASSERT_EQ(tanzelot::BuildAppString(tanzelot::appstr::kSnmpObjectId, model, {}, objectId, sizeof(objectId)), 0);
     EXPECT_EQ(GetModelInfoText(model, modelitem::kSnmpObjectId, environment), objectId);
   }
-}
-
-// The stand-in string table's text of a key (ASCII texts only); empty when missing.
-std::string StandInTableText(const char* key) {
-#ifdef _WIN32
-  const std::string path = "Z:" TANZ_STRING_TABLE_FILE;  // Wine shows the Unix root as Z:
-#else
-  const std::string path = TANZ_STRING_TABLE_FILE;
-#endif
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const tanz::StringTableEntry& entry : tanz::ParseStringTableFile(bytes).entries) {
-    if (entry.key == std::u16string(key, key + std::strlen(key))) return std::string(entry.text.begin(), entry.text.end());
-  }
-  return {};
 }
 
 // The data source starts the utility from a folder named by the string table's device
