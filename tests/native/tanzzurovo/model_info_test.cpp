@@ -11,6 +11,7 @@
 #include "scanner/tanzelot/engine/app/app_strings.h"
 #include "scanner/tanzzurovo/setip/address_file.h"
 #include "scanner/tanzzurovo/app/model_info.h"
+#include "scanner/tanzzurovo/setip/device_search.h"
 #include "tests/native/tanzzurovo/stand_in_string_table.h"
 
 namespace tanzzurovo {
@@ -283,6 +284,49 @@ TEST(ModelInfo, DataSourceStartsTheUtilityFromTheInstallFolder) {
   ASSERT_EQ(tanzelot::BuildAppString(tanzelot::appstr::kSetupUtilityPath, 0, sources, utility, sizeof(utility)), 0);
   EXPECT_EQ(FolderOf(utility), GetModelInfoText(0, modelitem::kInstallFolder, environment) + "\\");
   EXPECT_EQ(GetModelInfoText(0, modelitem::kDeviceName, environment), GetModelInfoText(0, modelitem::kProductFolder, environment));
+}
+
+// The search filter comes from item 2. Models 1 and 2 have no object id configured: the
+// filter is empty, which no device that names itself matches, so their list stays empty
+// and the user types the address (other devices on the network, printers or routers,
+// must not be offered as the scanner).
+TEST(ModelInfo, SearchFilterOfEachModel) {
+  const FakeEnvironment environment(cpuarch::kAmd64);
+  auto answering = [](const char* ip, const char* objectId) {
+    SnmpDeviceRecord record = tanzelot::EmptySnmpDeviceRecord();
+    std::strncpy(record.ip, ip, sizeof(record.ip) - 1);
+    std::strncpy(record.sysObjectId, objectId, sizeof(record.sysObjectId) - 1);
+    std::strncpy(record.sysDescr, "a network device", sizeof(record.sysDescr) - 1);
+    return record;
+  };
+  char objectIdOfModel0[260] = "";
+  ASSERT_EQ(tanzelot::BuildAppString(tanzelot::appstr::kSnmpObjectId, 0, {}, objectIdOfModel0, sizeof(objectIdOfModel0)), 0);
+  const std::vector<SnmpDeviceRecord> network = {answering("127.0.0.2", objectIdOfModel0),
+                                                 answering("127.0.0.3", "1.3.6.1.4.1.999.1")};
+  // What the discovery hands back: the answers that match the filter.
+  const DiscoverFunction discover = [&](std::vector<SnmpDeviceRecord>* result, const char* filter) {
+    result->clear();
+    for (const SnmpDeviceRecord& record : network) {
+      if (tanzelot::RecordMatchesFilter(record, filter)) result->push_back(record);
+    }
+    return 0;
+  };
+  struct SearchCase {
+    int model;
+    size_t listed;
+  } const kSearchCases[] = {{0, 1}, {1, 0}, {2, 0}};
+  for (const SearchCase& c : kSearchCases) {
+    SCOPED_TRACE(c.model);
+    const std::string filter = GetModelInfoText(c.model, modelitem::kSnmpObjectId, environment);
+    EXPECT_EQ(filter.empty(), c.model != 0);
+    std::vector<SnmpDeviceRecord> devices;
+    const DeviceSearchResult result = SearchDevices(2, filter.c_str(), discover, &devices);
+    ASSERT_EQ(devices.size(), c.listed);
+    if (c.listed != 0) {
+      EXPECT_STREQ(devices[0].ip, "127.0.0.2");
+    }
+    EXPECT_EQ(result.selectedIndex, c.listed != 0 ? 0 : -1);
+  }
 }
 
 }  // namespace
