@@ -69,9 +69,22 @@ start)
   # The persistent server first: one started later would find wineboot's server running,
   # which quits a few seconds after the last program. It keeps none of our output open
   # (CTest waits for the output of the test that starts the session to close).
-  mkdir -p "$WINEPREFIX"
-  /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
-  "$wine64" wineboot -i >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log"; exit 1; }
+  # Wine's first boot of a prefix has failed now and then on a loaded machine ("Application
+  # could not be started ... ShellExecuteEx failed", from a helper program it starts); a
+  # second boot in a fresh prefix is tried before the session counts as broken.
+  boot_prefix() {
+    mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+    "$wine64" wineboot -i >"$dir/wineboot.log" 2>&1
+  }
+  if ! boot_prefix; then
+    echo "session: the first boot of the prefix failed; its log:"
+    cat "$dir/wineboot.log"
+    /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+    /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+    boot_prefix || { cat "$dir/wineboot.log"; exit 1; }
+  fi
   server_pid >"$dir/server.pid" || { echo "session: no wine server runs for $WINEPREFIX"; exit 1; }
   # A program that uses the session's desktop for the whole run, reading a pipe nobody
   # writes: Wine ends the desktop process a second after the last program that used it,
