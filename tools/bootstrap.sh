@@ -54,30 +54,38 @@ if [ "$mode" = demo ]; then
   exit
 fi
 
-# The Windows trees' tests mostly wait (on Wine, simulated devices and time limits), so the
-# native tree builds meanwhile, at the lowest priority, its output shown when it is done.
-# Its tests run afterwards on their own: tests of different trees share loopback addresses,
-# and a test that must run alone (RUN_SERIAL) is alone only within one CTest run.
-for tree in "${trees[@]}"; do
-  [ "$tree" = native ] || phase "build $tree" build_tree "$tree"
-done
-native_log=build/native-build.log
-native_start=$EPOCHREALTIME
-(
-  status=0
-  nice -n 19 cmake --build --preset all --target tree_native >"$native_log" 2>&1 || status=$?
-  echo "$status $EPOCHREALTIME" >"$native_log.end"
-) &
-native_build=$!
+# Each tree's tests run on their own (tests of different trees share loopback addresses,
+# and a test that must run alone is alone only within one CTest run), and every tree's
+# tests run even when another's fail. The Windows trees come first: their tests mostly wait
+# (on Wine, simulated devices and time limits), so the next tree builds meanwhile, at the
+# lowest priority, its output shown when it is done.
+order=()
+for tree in "${trees[@]}"; do [ "$tree" = native ] || order+=("$tree"); done
+for tree in "${trees[@]}"; do [ "$tree" != native ] || order+=("$tree"); done
 
 failed=0
-phase "test windows" ctest --preset all -R '^win(32|64)\.' || failed=1
-wait "$native_build" || true
-read -r native_status native_end <"$native_log.end"
-echo "== build native (beside the Windows tests)"
-cat "$native_log"
-phase_names+=("build native") phase_results+=("$native_status")
-phase_times+=("$(awk -v a="$native_start" -v b="$native_end" 'BEGIN { printf "%.1f", b - a }')")
-[ "$native_status" = 0 ] || exit 1
-phase "test native" ctest --preset all -R '^native\.' || failed=1
+phase "build ${order[0]}" build_tree "${order[0]}" || exit 1
+for i in "${!order[@]}"; do
+  next=${order[$((i + 1))]:-}
+  if [ -n "$next" ]; then
+    log=build/build-$next.log
+    build_start=$EPOCHREALTIME
+    (
+      status=0
+      nice -n 19 cmake --build --preset all --target "tree_$next" >"$log" 2>&1 || status=$?
+      echo "$status $EPOCHREALTIME" >"$log.end"
+    ) &
+    build_pid=$!
+  fi
+  phase "test ${order[$i]}" ctest --preset "${order[$i]}" || failed=1
+  if [ -n "$next" ]; then
+    wait "$build_pid" || true
+    read -r status build_end <"$log.end"
+    echo "== build $next (beside the tests above)"
+    cat "$log"
+    phase_names+=("build $next") phase_results+=("$status")
+    phase_times+=("$(awk -v a="$build_start" -v b="$build_end" 'BEGIN { printf "%.1f", b - a }')")
+    [ "$status" = 0 ] || exit 1
+  fi
+done
 exit "$failed"
