@@ -105,7 +105,15 @@ bool UiThreadWatch::Settle(HWND window, DWORD timeoutMs) {
     ResetEvent(markerTaken_.get());
   }
   if (!PostMessageA(window, MarkerMessage(), 0, marker)) return false;
-  return WaitForSingleObject(markerTaken_.get(), timeoutMs) == WAIT_OBJECT_0;
+  // A window destroyed by what was posted before the marker (Enter or Escape ending the
+  // dialog) drops the marker with its queue: its end is the settling then.
+  constexpr DWORD kSliceMs = 20;
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (WaitForSingleObject(markerTaken_.get(), kSliceMs) == WAIT_OBJECT_0) return true;
+    if (!IsWindow(window)) return true;
+    if (GetTickCount64() >= deadline) return false;
+  }
 }
 
 bool UiDriver::Click(int id) {

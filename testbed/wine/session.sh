@@ -92,6 +92,9 @@ start)
   mkfifo "$dir/desktop-user"
   "$wine64" cmd.exe /k <>"$dir/desktop-user" >/dev/null 2>&1 &
   "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  # No window manager runs on the session's display: Wine would wait 2 s for one to withdraw
+  # each window it hides or destroys.
+  "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   "$here/../install/install.sh" "$WINEPREFIX" "$build" || exit 1
   echo "wine session ready: $dir ($platform, display $DISPLAY)"
   ;;
