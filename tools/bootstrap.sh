@@ -46,14 +46,38 @@ configure_trees() {
   cmake --preset all && cmake --build --preset all --target "${targets[@]}"
 }
 phase configure configure_trees
-for tree in "${trees[@]}"; do
-  phase "build $tree" cmake --build --preset all --target "tree_$tree"
-done
+build_tree() { cmake --build --preset all --target "tree_$1"; }
 
-if [ "$mode" = test ]; then
-  # All trees' tests in one run: the Wine tests mostly wait (on Wine, devices and time
-  # limits), and the other trees' tests use the cores meanwhile.
-  phase test ctest --preset all
-else
+if [ "$mode" = demo ]; then
+  for tree in "${trees[@]}"; do phase "build $tree" build_tree "$tree"; done
   phase demo "$top/tools/demo.sh"
+  exit
 fi
+
+# The Windows trees' tests mostly wait (on Wine, simulated devices and time limits), so the
+# native tree builds meanwhile, at the lowest priority, its output shown when it is done.
+# Its tests run afterwards on their own: tests of different trees share loopback addresses,
+# and a test that must run alone (RUN_SERIAL) is alone only within one CTest run.
+for tree in "${trees[@]}"; do
+  [ "$tree" = native ] || phase "build $tree" build_tree "$tree"
+done
+native_log=build/native-build.log
+native_start=$EPOCHREALTIME
+(
+  status=0
+  nice -n 19 cmake --build --preset all --target tree_native >"$native_log" 2>&1 || status=$?
+  echo "$status $EPOCHREALTIME" >"$native_log.end"
+) &
+native_build=$!
+
+failed=0
+phase "test windows" ctest --preset all -R '^win(32|64)\.' || failed=1
+wait "$native_build" || true
+read -r native_status native_end <"$native_log.end"
+echo "== build native (beside the Windows tests)"
+cat "$native_log"
+phase_names+=("build native") phase_results+=("$native_status")
+phase_times+=("$(awk -v a="$native_start" -v b="$native_end" 'BEGIN { printf "%.1f", b - a }')")
+[ "$native_status" = 0 ] || exit 1
+phase "test native" ctest --preset all -R '^native\.' || failed=1
+exit "$failed"

@@ -7,8 +7,9 @@ namespace tanz {
 
 class CWinApp {
  public:
-  CWinApp() = default;
-  virtual ~CWinApp() = default;
+  // The newest application object of the module becomes the module's one (AfxGetApp).
+  CWinApp();
+  virtual ~CWinApp();
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
 
@@ -36,5 +37,12 @@ class CWinApp {
   HINSTANCE resources_ = nullptr;
   HWND mainWindow_ = nullptr;
 };
+
+// The module's application object; null before it is constructed or after it is gone.
+CWinApp* AfxGetApp();
+
+// Where this module's dialog templates come from: the application object's resource
+// handle, or the module that holds this code when there is no application object.
+HINSTANCE AfxGetResourceHandle();
 
 }  // namespace tanz

@@ -1,4 +1,4 @@
-// Finds the stand-in files (T7310RES.dll, T7310STR.tbl) of a build tree for
+// Finds the stand-in files (T7310RES.dll, T7310RS6.dll, T7310STR.tbl) of a build tree for
 // Wine tests: they lie in bin/, beside the test programs.
 #pragma once
 
@@ -28,8 +28,8 @@ struct ModuleFree {
 using ModuleHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFree>;
 
 // flags: 0 for an ordinary load, LOAD_LIBRARY_AS_DATAFILE to reach only the resources.
-inline ModuleHandle LoadStandInResourceLibrary(DWORD flags) {
-  std::string path = PathBesideProgram("T7310RES.dll");
+inline ModuleHandle LoadStandInResourceLibrary(DWORD flags, const char* fileName = "T7310RES.dll") {
+  std::string path = PathBesideProgram(fileName);
   return ModuleHandle(LoadLibraryExA(path.c_str(), nullptr, flags));
 }
 

@@ -222,6 +222,15 @@ def app_icon(size):
     return c
 
 
+def setup_icon(size):
+    """The set-up utility's dialog icon: the scanner with a network link."""
+    c = app_icon(size)
+    s = size / 16.0
+    c.rect(int(7 * s), int(12 * s) + 1, int(8 * s), int(14 * s), DARK)       # cable
+    c.rect(int(3 * s), int(14 * s), int(12 * s), int(15 * s), BLUE)          # network
+    return c
+
+
 def tab_brightness():
     c = Canvas(19, 19)
     c.disc(9.5, 9.5, 8, BLACK)
@@ -431,6 +440,7 @@ ORIENTATION_PICTURES = {
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_ico(os.path.join(OUT, "app.ico"), [app_icon(16), app_icon(32)])
+    write_ico(os.path.join(OUT, "setup.ico"), [setup_icon(16), setup_icon(32)])
     for name, draw in (("tab_brightness", tab_brightness), ("tab_filter", tab_filter),
                        ("tab_curve", tab_curve), ("tab_levels", tab_levels),
                        ("tab_balance", tab_balance), ("tab_hue", tab_hue)):

@@ -1,5 +1,6 @@
 // The stand-in string table file T7310STR.tbl: written in the form the
-// driver's reader accepts, holding every key the data source looks up, with
+// driver's reader accepts, holding every key the data source and the network
+// set-up utility look up, with
 // format texts that carry exactly the conversions the driver fills in.
 #include <windows.h>
 
@@ -17,10 +18,12 @@
 
 namespace {
 
-// Every key the data source looks up, except the progress dialog's ratio.
+// Every key the data source and the set-up utility look up, except the progress
+// dialog's ratio.
 const char* const kRequiredKeys[] = {
     // dialog scale factors
     "STR_RATIO_DLG_MAIN", "STR_RATIO_DLG_VERSION", "STR_RATIO_DLG_SEL_CONNECT",
+    "STR_RATIO_DLG_SETIP",
     // device names
     "STR_S_DEVNAME_7310MF", "STR_S_DEVNAME_7315MF", "STR_S_DEVNAME_CX30",
     // messages
@@ -63,6 +66,13 @@ const char* const kRequiredKeys[] = {
     "STR_TXT_ABOUT_RESERVED", "STR_OK",
     // connection choice
     "STR_TXT_SEL_CONNECT", "STR_RAD_USB", "STR_RAD_NETWRK", "STR_C_CHK_NONDISP_SEL_CONNECT_DLG",
+    // network set-up utility: start-up and boxes
+    "STR_S_UTIL_APPNAME", "STR_ERR_NUTL_DUAL_BOOT", "STR_DEVICE_CONNECT",
+    "STR_M_UNFINISH_NETSETTING", "STR_M_IPERR", "STR_ERR_NUTL_SAVE_SETTING",
+    // network set-up utility: IP address dialog
+    "STR_C_RAD_SEL_IP", "STR_C_BTN_UPDATE_IP", "STR_S_IPLST_CLMN_DEVNAME", "STR_S_IPLST_CLMN_IP",
+    "STR_C_RAD_INPUT_IP", "STR_C_LABEL_PROTOCOL", "STR_CMB_PROTOCOL_IPV4", "STR_CMB_PROTOCOL_IPV6",
+    "STR_C_LABEL_IPADDRESS",
 };
 
 // The progress dialog keeps its template size only while this key is absent.
@@ -144,7 +154,7 @@ TEST_F(StringTableFile, EveryLineIsACommentOrAKeyWithText) {
   }
 }
 
-TEST_F(StringTableFile, HoldsEachKeyTheDataSourceLooksUpOnceWithText) {
+TEST_F(StringTableFile, HoldsEachKeyTheProgramsLookUpOnceWithText) {
   const std::set<std::string> required(std::begin(kRequiredKeys), std::end(kRequiredKeys));
   ASSERT_EQ(required.size(), std::size(kRequiredKeys)) << "duplicate in the test's own list";
   for (const char* key : kRequiredKeys) {
@@ -167,7 +177,7 @@ TEST_F(StringTableFile, LeavesTheProgressRatioOut) {
 
 TEST_F(StringTableFile, RatiosAreOneSoTemplatesKeepTheirSize) {
   for (const char* key : {"STR_RATIO_DLG_MAIN", "STR_RATIO_DLG_VERSION",
-                          "STR_RATIO_DLG_SEL_CONNECT"}) {
+                          "STR_RATIO_DLG_SEL_CONNECT", "STR_RATIO_DLG_SETIP"}) {
     SCOPED_TRACE(key);
     const std::string* text = Text(key);
     ASSERT_NE(text, nullptr);
@@ -211,6 +221,7 @@ TEST_F(StringTableFile, FormatTextsCarryExactlyTheConversionsTheDriverFillsIn) {
       {"STR_ERR_OS_NOT_SUPPORT", {{"%s"}}},    // device name
       {"STR_ERR_TITLE", {{"%s"}}},             // device name
       {"STR_ERR_INVALID_DAT_FILE", {{"%s"}}},  // device name or empty text
+      {"STR_DEVICE_CONNECT", {{"%s"}}},        // device name (set-up utility)
       // the resolution, passed twice
       {"STR_RESOLUTION_DPI", {{"%i"}, {"%d"}, {"%i", "%i"}, {"%d", "%d"}}},
   };
