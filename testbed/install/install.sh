@@ -2,7 +2,9 @@
 # Lays the data source of a build tree into a Wine prefix as a user's machine would have
 # it: the source in a folder per model under the TWAIN folder, the resource library and
 # the string table in the system directory of the source's architecture, and the
-# forwarding sane.ds for Wine's source manager. The test build goes to C:\tanz-test.
+# forwarding sane.ds for Wine's source manager; the network set-up utility (64-bit trees)
+# where the data source starts it, with its resource library in the system directory and
+# the install folder it records addresses in. The test builds go to C:\tanz-test.
 #   install.sh PREFIX BUILD_DIR
 set -eu
 prefix=$1 build=$2
@@ -32,4 +34,19 @@ if [ -f "$bin/testvariant/T7310TDS.ds" ]; then
     mkdir -p "$prefix/drive_c/tanz-test/$folder"
     cp "$bin/testvariant/T7310TDS.ds" "$prefix/drive_c/tanz-test/$folder/"
   done
+fi
+
+# The set-up utility: the data source starts it from the Program Files folder of its own
+# architecture, under the product folder of the first model (the first model's device
+# name); the utility, a 64-bit program, keeps its address file in its install folder under
+# the 32-bit programs' Program Files folder of a 64-bit system.
+if [ -f "$bin/T7310NUT.exe" ]; then
+  product="NORVEL TASCOMI/tessaline 7310MF/Scanner"
+  mkdir -p "$prefix/drive_c/Program Files/$product" "$prefix/drive_c/Program Files (x86)/$product"
+  cp "$bin/T7310NUT.exe" "$prefix/drive_c/Program Files/$product/"
+  if [ -f "$bin/T7310RS6.dll" ]; then cp "$bin/T7310RS6.dll" "$sysdir/"; fi
+fi
+if [ -f "$bin/testvariant/T7310NUT.exe" ]; then
+  mkdir -p "$prefix/drive_c/tanz-test/utility"
+  cp "$bin/testvariant/T7310NUT.exe" "$prefix/drive_c/tanz-test/utility/"
 fi

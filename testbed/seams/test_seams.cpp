@@ -23,33 +23,12 @@
 #include "scanner/tanzelot/engine/glue/progress_seam.h"
 #include "scanner/tanzelot/engine/twain/keep_alive.h"
 #include "scanner/tanzelot/engine/winshared/winshared_test_seams.h"
-#include "common/win/message_box.h"
+#include "testbed/seams/seam_environment.h"
 #include "testbed/seams/test_seams.h"
 
 namespace {
 
-std::string EnvValue(const char* name) {
-  char value[1024];
-  const DWORD n = GetEnvironmentVariableA(name, value, sizeof(value));
-  return (n == 0 || n >= sizeof(value)) ? std::string() : std::string(value, n);
-}
-
-// One line per box: style|caption|text, with line breaks in the text written as \n.
-int RecordMessageBox(HWND, const char* text, const char* caption, UINT style) {
-  const std::string path = EnvValue("TANZ_MSGBOX_LOG");
-  if (FILE* f = std::fopen(path.c_str(), "ab")) {
-    std::string line = std::to_string(style) + "|" + (caption ? caption : "") + "|";
-    for (const char* p = text ? text : ""; *p; ++p) {
-      if (*p == '\n') line += "\\n";
-      else if (*p != '\r') line += *p;
-    }
-    line += "\n";
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
-  }
-  const std::string answer = EnvValue("TANZ_MSGBOX_ANSWER");
-  return answer.empty() ? IDOK : std::atoi(answer.c_str());
-}
+using tanz_test::EnvValue;
 
 int g_cancelAtPercent = -1;
 bool CancelAtPercent(int percent) { return g_cancelAtPercent >= 0 && percent >= g_cancelAtPercent; }
@@ -75,7 +54,7 @@ std::vector<tanz::FileVersion> ComctlFromEnvironment() {
 
 struct InstallSeams {
   InstallSeams() {
-    if (!EnvValue("TANZ_MSGBOX_LOG").empty()) tanz::SetMessageBoxHandler(RecordMessageBox);
+    tanz_test::InstallMessageBoxRecorderFromEnvironment();
     if (EnvValue("TANZ_TEST_OSVERSION") == "fail") tanz::SetOsVersionQuery(FailingVersionQuery);
     if (!EnvValue("TANZ_TEST_COMCTL").empty()) tanz::SetComctlVersionLister(ComctlFromEnvironment);
     const std::string theme = EnvValue("TANZ_TEST_THEME");

@@ -140,17 +140,26 @@ class SetupUtility : public GlueEvents, public ::testing::WithParamInterface<Uti
     }
     std::string source = "Z:" TANZ_SETUP_STANDIN;
     for (char& c : source) c = c == '/' ? '\\' : c;
-    ASSERT_TRUE(CopyFileA(source.c_str(), target.c_str(), FALSE)) << source << " -> " << target;
+    // The session's installed utility steps aside for the stand-in and comes back after.
+    installedAside = target + ".installed";
+    if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      ASSERT_TRUE(MoveFileExA(target.c_str(), installedAside.c_str(), MOVEFILE_REPLACE_EXISTING));
+    }
     utility = target;
+    ASSERT_TRUE(CopyFileA(source.c_str(), target.c_str(), FALSE)) << source << " -> " << target;
   }
   void TearDown() override {
     DeleteFileA(utility.c_str());
+    if (!utility.empty() && GetFileAttributesA(installedAside.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      MoveFileExA(installedAside.c_str(), utility.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
     for (const char* name : {"TANZ_SETUP_KEY", "TANZ_SETUP_ADDRESS", "TANZ_SETUP_ANSWER"}) {
       SetEnvironmentVariableA(name, nullptr);
     }
     GlueEvents::TearDown();
   }
   std::string utility;
+  std::string installedAside;
 };
 
 TEST_P(SetupUtility, DecidesTheNetworkOpen) {

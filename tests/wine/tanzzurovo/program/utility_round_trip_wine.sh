@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The round trip a user makes through Wine's source manager: a host opens the first
+# model's test build over the network with no address stored; the data source asks
+# (answered OK) and starts the set-up utility where it is installed (its test build put
+# there for this test, searching the loopback broadcast); another process presses OK on
+# the first device found, a simulated scanner on a loopback address with a simulated
+# SNMP agent beside it; the open then connects there. IPAddress, MACAddr (upper case,
+# colons) and the address file are checked. Cancel instead: the open fails as
+# cancelled, with no message beyond the data source's question.
+#   utility_round_trip_wine.sh DEVICESIM
+set -u
+sim=$1
+. "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
+address=127.0.63.1 mac=00:80:92:63:00:01
+caption="NORVEL TASCOMI tessaline 7310MF Network Setup"
+drive_c=$WINEPREFIX/drive_c
+utility="$drive_c/Program Files/NORVEL TASCOMI/tessaline 7310MF/Scanner/T7310NUT.exe"
+address_file="$drive_c/Program Files (x86)/NORVEL TASCOMI/tessaline 7310MF/Scanner/ZurOvo.dat"
+work=$(mktemp -d)
+win_work="Z:${work//\//\\}"
+export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
+sim_pid= agent_pid=
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  [ -n "$agent_pid" ] && kill "$agent_pid" 2>/dev/null && wait "$agent_pid" 2>/dev/null
+  [ -f "$work/shipped.exe" ] && cp "$work/shipped.exe" "$utility"
+  rm -f "$address_file"
+  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+reg() { /usr/lib/wine/wine64 reg "$@" 2>/dev/null | tr -d '\r'; }
+reg_add() { /usr/lib/wine/wine64 reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1 || { echo "reg add $2 failed"; exit 1; }; }
+failures=0
+expect() {
+  local name=$1 out=$2 missing=
+  shift 2
+  for pattern in "$@"; do
+    printf '%s\n' "$out" | grep -Eq -- "$pattern" || missing+="  missing: $pattern"$'\n'
+  done
+  if [ -n "$missing" ]; then
+    printf 'FAIL %s\n%s  output:\n%s\n' "$name" "$missing" "$out"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+# The utility's test build where the data source starts it.
+cp "$utility" "$work/shipped.exe" || exit 1
+cp "$TANZ_BUILD_DIR/bin/testvariant/T7310NUT.exe" "$utility" || exit 1
+
+# The scanner and its SNMP agent on their own loopback address.
+"$sim" --address "$address" --type 241 --ignore-stdin --time-limit 600 \
+  >"$work/sim.out" 2>"$work/sim.err" &
+sim_pid=$!
+port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"$TANZ_BUILD_DIR/bin/snmp_responder" --listen 127.255.255.255 --port "$port" --reply-from "$address" \
+  --log "$work/agent.log" --ready "$work/agent.ready" --descr "tessaline 7310MF" \
+  --oid 1.3.6.1.4.1.54321.2.7310 --mac "${mac//:/}" --replies response >"$work/agent.out" 2>&1 &
+agent_pid=$!
+for _ in $(seq 100); do
+  grep -q listening "$work/sim.out" 2>/dev/null && [ -f "$work/agent.ready" ] && break
+  sleep 0.05
+done
+grep -q listening "$work/sim.out" || { echo "device did not start"; cat "$work/sim.err"; exit 1; }
+[ -f "$work/agent.ready" ] || { echo "SNMP agent did not start"; cat "$work/agent.out"; exit 1; }
+export TANZ_TEST_SNMP_DEST="127.255.255.255:$port"
+
+# A first open writes the model's settings; then the network, with no address.
+timeout 300 "$run" "$host" session "$source_name" open >/dev/null 2>&1
+reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
+reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1
+/usr/lib/wine/wine64 reg delete "$model_key\\ZurOvo" /f >/dev/null 2>&1
+rm -f "$work/boxes.log" "$address_file"
+
+# OK on the first device.
+timeout 300 "$run" "$host" session "$source_name" open close >"$work/open.out" 2>&1 &
+host_pid=$!
+shots="$TANZ_BUILD_DIR/screenshots"
+TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}" timeout 120 "$run" "$TANZ_BUILD_DIR/bin/uidriver.exe" \
+  utility_round_trip "$caption" shot:devices_found click:1 closed >"$work/driver.out" 2>&1
+driver=$?
+wait "$host_pid"
+out=$(tr -d '\r' <"$work/open.out")
+expect "OK in the utility: the open connects to the device found (driver rc $driver)" "$out" \
+  '^open DG_CONTROL/DAT_IDENTITY/MSG_OPENDS rc=0$'
+expect "the data source asked before it started the utility" "$(tr -d '\r' <"$work/boxes.log" 2>/dev/null)" \
+  'No network address is stored'
+values=$(reg query "$model_key\\ZurOvo")
+expect "IPAddress, MACAddr and IPDlgRet recorded" "$values" \
+  "IPAddress +REG_SZ +$address\$" "MACAddr +REG_SZ +$mac\$" 'IPDlgRet +REG_DWORD +0x1$'
+if cmp -s <(printf '%s\r\n%s\r\n' "$address" "$mac") "$address_file"; then
+  echo "ok   address file"
+else
+  echo "FAIL address file: $(od -c "$address_file" 2>&1)"
+  failures=$((failures + 1))
+fi
+
+# Cancel in the utility: the open fails as cancelled, and only the question was shown.
+/usr/lib/wine/wine64 reg delete "$model_key\\ZurOvo" /v IPAddress /f >/dev/null 2>&1
+rm -f "$work/boxes.log"
+timeout 300 "$run" "$host" session "$source_name" open >"$work/cancel.out" 2>&1 &
+host_pid=$!
+timeout 120 "$run" "$TANZ_BUILD_DIR/bin/uidriver.exe" utility_round_trip "$caption" click:2 closed >>"$work/driver.out" 2>&1
+driver=$?
+wait "$host_pid"
+expect "Cancel in the utility: the open fails as cancelled (driver rc $driver)" "$(tr -d '\r' <"$work/cancel.out")" \
+  '^open .*MSG_OPENDS rc=1 cc=5$'
+boxes=$(tr -d '\r' <"$work/boxes.log" 2>/dev/null)
+expect "no message beyond the question" "$(printf '%s\n' "$boxes" | wc -l) $boxes" '^1 .*No network address is stored'
+expect "IPDlgRet = 2 and no address" "$(reg query "$model_key\\ZurOvo")" 'IPDlgRet +REG_DWORD +0x2$'
+if /usr/lib/wine/wine64 reg query "$model_key\\ZurOvo" /v IPAddress >/dev/null 2>&1; then
+  echo "FAIL an address was stored"
+  failures=$((failures + 1))
+fi
+
+[ $failures -eq 0 ]
