@@ -3,13 +3,17 @@
 # TWAIN host and Wine's own source manager, the source listed for each of the three
 # model folders with its identity; then scans one colour page at 150 dpi from a
 # simulated network scanner on loopback into an image file under the build tree and
-# checks it against the pattern the scanner sent.
+# checks it against the pattern the scanner sent; last, the network set-up utility's IP
+# address dialog, listing that scanner, is pictured.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 session=$(mktemp -d /tmp/tanz-demo.XXXXXX)
-sim_pid=
+sim_pid= agent_pid= utility_pid=
+stop() { if [ -n "$1" ]; then kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; fi; }
 cleanup() {
-  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
+  stop "$utility_pid"
+  stop "$agent_pid"
+  stop "$sim_pid"
   "$top/testbed/wine/session.sh" stop "$session/s"
   rmdir "$session" 2>/dev/null || true
 }
@@ -73,3 +77,32 @@ grep -q '^native:.* rc=6 ' "$out/host.log" || { echo "the scan failed"; exit 1; 
 "$build/bin/imagecheck" --bmp "$out/scan.bmp" --trace "$out/device.trace"
 echo
 echo "scanned page: $out/scan.bmp"
+
+# The network set-up utility (a 64-bit program) as the data source starts it, without
+# options: its IP address dialog lists the scanners that answer a network search. Its test
+# build searches the loopback broadcast, where a simulated SNMP agent answers for the
+# simulated scanner; the dialog is pictured, then cancelled.
+utility_build=${TANZ_DEMO_UTILITY_BUILD:-$top/build/win64}
+cp "$utility_build/bin/T7310RS6.dll" "$utility_build/bin/T7310STR.tbl" "$WINEPREFIX/drive_c/windows/system32/"
+mkdir -p "$out/utility"
+cp "$utility_build/bin/testvariant/T7310NUT.exe" "$out/utility/"
+port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+rm -f "$out/agent.ready"
+"$utility_build/bin/snmp_responder" --listen 127.255.255.255 --port "$port" --reply-from "$address" \
+  --log "$out/agent.log" --ready "$out/agent.ready" --descr "tessaline 7310MF" --oid 1.3.6.1.4.1.54321.2.7310 \
+  --mac 008092000073 --replies response >"$out/agent.out" 2>&1 &
+agent_pid=$!
+for _ in $(seq 100); do [ -f "$out/agent.ready" ] && break; sleep 0.05; done
+[ -f "$out/agent.ready" ] || { echo "the SNMP agent did not start:"; cat "$out/agent.out"; exit 1; }
+
+echo
+echo "== the network set-up utility, searching the loopback broadcast"
+TANZ_TEST_SNMP_DEST="127.255.255.255:$port" "$top/testbed/wine/wine-run.sh" "$out/utility/T7310NUT.exe" &
+utility_pid=$!
+rm -f "$out/setup/ip_address_dialog.png"
+TANZ_SCREENSHOT_DIR="$win_out" timeout 120 "$top/testbed/wine/wine-run.sh" "$utility_build/bin/uidriver.exe" \
+  setup "NORVEL TASCOMI tessaline 7310MF Network Setup" shot:ip_address_dialog click:2 closed
+wait "$utility_pid" || true
+utility_pid=
+[ -f "$out/setup/ip_address_dialog.png" ] || { echo "no picture of the set-up utility's dialog"; exit 1; }
+echo "set-up utility's dialog: $out/setup/ip_address_dialog.png"
