@@ -16,3 +16,21 @@ export TANZ_SHIM_SOURCE='C:\tanz-test\ts7310mf\T7310TDS.ds'
 host=$TANZ_BUILD_DIR/bin/tanzhost.exe
 source_name="NORVEL TASCOMI ts7310MF TWAIN"
 model_key='HKCU\Software\NORVEL TASCOMI\NORVEL TASCOMI tessaline 7310MF Scanner'
+
+# expect NAME OUTPUT PATTERN...: each extended regular expression must match a line of
+# OUTPUT; prints "ok" or "FAIL" with what is missing and counts into passed and failures.
+passed=0 failures=0
+expect() {
+  local name=$1 out=$2 missing= pattern
+  shift 2
+  for pattern in "$@"; do
+    printf '%s\n' "$out" | grep -Eq -- "$pattern" || missing+="  missing: $pattern"$'\n'
+  done
+  if [ -n "$missing" ]; then
+    printf 'FAIL %s\n%s  output:\n%s\n' "$name" "$missing" "$out"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+    passed=$((passed + 1))
+  fi
+}

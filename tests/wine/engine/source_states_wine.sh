@@ -45,21 +45,6 @@ for _ in $(seq 100); do grep -q listening "$work/sim.out" 2>/dev/null && break; 
 grep -q listening "$work/sim.out" || { echo "device did not start"; cat "$work/sim.err"; exit 1; }
 
 failures=0 passed=0
-# expect NAME OUTPUT LINE-PATTERN...: every pattern must match a line of the output.
-expect() {
-  local name=$1 out=$2 missing=
-  shift 2
-  for pattern in "$@"; do
-    printf '%s\n' "$out" | grep -Eq -- "$pattern" || missing+="  missing: $pattern"$'\n'
-  done
-  if [ -n "$missing" ]; then
-    printf 'FAIL %s\n%s  output:\n%s\n' "$name" "$missing" "$out"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-    passed=$((passed + 1))
-  fi
-}
 
 # 1. The protocol's way with capability negotiation (ICAP_PIXELTYPE, ICAP_XRESOLUTION,
 #    ICAP_BRIGHTNESS, ICAP_SUPPORTEDSIZES, ICAP_FRAMES, CAP_XFERCOUNT, the settings-key

@@ -8,11 +8,7 @@
 set -u
 objdump=$1 module=$2
 here=$(cd "$(dirname "$0")" && pwd)
-failures=0 checks=0
-check() {
-  checks=$((checks + 1))
-  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
+. "$here/../../../../testbed/wine/shipped_module_checks.sh"
 
 headers=$("$objdump" -p "$module")
 check "file format pei-x86-64 (PE32+)" '"$objdump" -f "$module" | grep -q "file format pei-x86-64"'
@@ -26,19 +22,6 @@ check "manifest asks for administrator rights" \
 check "manifest depends on common controls 6" \
   'printf "%s" "$manifest" | grep -qE "<assemblyIdentity[^>]*name=\"Microsoft.Windows.Common-Controls\"[^>]*version=\"6\.0\.0\.0\""'
 
-system_dlls='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|OLEAUT32|msvcrt|WS2_32|VERSION|SETUPAPI|UxTheme)(\.dll|\.DLL)?$'
-imports=$(printf '%s\n' "$headers" | sed -n 's/^\s*DLL Name: //p')
-bad=$(printf '%s\n' "$imports" | grep -viE "$system_dlls" || true)
-check "imports only system DLLs (others: ${bad:-none})" '[ -z "$bad" ]'
-
-env_imports=$(printf '%s\n' "$headers" | grep -oE 'GetEnvironmentVariable[AW]?|getenv|_wgetenv' | sort -u | tr '\n' ' ')
-check "reads no environment variable (imports: ${env_imports:-none})" '[ -z "$env_imports" ]'
-
-symbols=$("$objdump" -t "$module" 2>/dev/null | sed -n '/^SYMBOL TABLE/,$p' | grep -c '^\[' || true)
-check "carries no symbol table (symbols: $symbols)" '[ "$symbols" -eq 0 ]'
-
-test_names=$(strings -a "$module" | grep -oE 'TANZ_[A-Za-z0-9_]*|[A-Za-z]*ForTests' | sort -u | head -n 5 | tr '\n' ' ')
-check "contains no test variable or seam name (found: ${test_names:-none})" '[ -z "$test_names" ]'
-
-echo "$((checks - failures)) passed, $failures failed"
-[ $failures -eq 0 ]
+check_system_imports "$headers"
+check_nothing_of_test_builds "$objdump" "$module" "$headers"
+shipped_report
