@@ -126,6 +126,7 @@ if [ -s "$work/boxes.log" ]; then
   echo "FAIL moved device: a message was shown: $(cat "$work/boxes.log")"
   failures=$((failures + 1))
 fi
+[ $failures -eq 0 ] || { echo "  the agent's log:"; cat "$work/agent.log" 2>/dev/null; }
 
 # An address typed in the utility: the open connects there and MACAddr is emptied, so
 # the data source no longer looks for the MAC found before.
