@@ -9,6 +9,8 @@
 //   TANZ_TEST_KEEPALIVE_MS=<ms>  the quiet period before a keep-alive query (default 10000)
 //   TANZ_TEST_DEVICE_LIMIT_MS=<ms>  how long a network or USB transfer waits for a silent
 //                               device before it gives up (default 60000)
+//   TANZ_TEST_SNMP_DEST=<a.b.c.d>:<port>  where the search for a device's MAC address
+//                               sends its request (a loopback responder)
 #include <windows.h>
 
 #include <cstdio>
@@ -21,9 +23,11 @@
 #include "scanner/tanzelot/engine/app/visual_style.h"
 #include "scanner/tanzelot/engine/device/device_test_seams.h"
 #include "scanner/tanzelot/engine/glue/progress_seam.h"
+#include "scanner/tanzelot/engine/snmp/snmp_discovery_seams.h"
 #include "scanner/tanzelot/engine/twain/keep_alive.h"
 #include "scanner/tanzelot/engine/winshared/winshared_test_seams.h"
 #include "testbed/seams/seam_environment.h"
+#include "testbed/seams/snmp_destination_seam.h"
 #include "testbed/seams/test_seams.h"
 
 namespace {
@@ -74,6 +78,8 @@ struct InstallSeams {
       timings.usbWaitLimitMs = timings.tcpLimitMs;
       tanzelot::SetDeviceTimingsForTests(timings);
     }
+    tanzelot::SnmpDestination destination{};
+    if (tanz_test::SnmpDestinationFromEnvironment(&destination)) tanzelot::SetSnmpDiscoveryDestination(destination);
   }
 } g_installSeams;
 

@@ -1,7 +1,8 @@
 // The IP address dialog's search over real Windows Sockets, answered by simulated
 // agents on loopback addresses that share the loopback broadcast: the first model's
 // scanners are listed in address order with their MAC text, and the chosen one is
-// recorded as found.
+// recorded as found. A real net-snmp agent is listed, without a MAC text, only when it
+// claims the model's object identifier.
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -19,6 +20,7 @@
 #include "scanner/tanzzurovo/setip/discovery_pass_win.h"
 #include "scanner/tanzzurovo/setip/set_ip_dlg_win.h"
 #include "testbed/snmp/loopback_address_win.h"
+#include "testbed/snmp/net_snmp_agent_win.h"
 #include "testbed/snmp/responder_process_win.h"
 #include "tests/wine/tanzzurovo/dialogs/utility_dialog_fixture.h"
 
@@ -29,6 +31,7 @@ using snmp_testbed::ReplyKind;
 using snmp_testbed::ResponderOptions;
 using snmp_testbed::ResponderProcess;
 using snmp_testbed::ResponderScript;
+using snmp_testbed::NetSnmpAgent;
 using testbed::UiDriver;
 using testbed::UiThreadWatch;
 
@@ -41,6 +44,22 @@ ResponderScript Agent(const char* oid, std::vector<uint8_t> mac) {
   script.device.physAddress = std::move(mac);
   script.replies = {ReplyKind::kResponse};
   return script;
+}
+
+// The address column of the device list, row by row.
+std::vector<std::string> AddressColumn(HWND list) {
+  std::vector<std::string> rows;
+  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    char text[64] = "";
+    LVITEMA item{};
+    item.iSubItem = 1;
+    item.pszText = text;
+    item.cchTextMax = sizeof(text);
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    rows.push_back(text);
+  }
+  return rows;
 }
 
 class SetIpDialogSearch : public UtilityDialogTest {
@@ -93,16 +112,7 @@ TEST_F(SetIpDialogSearch, ListsTheModelsScannersAndRecordsTheChosenOne) {
   std::vector<std::string> rows;
   const INT_PTR result = RunModal(dialog, [&](UiDriver& user, UiThreadWatch&) {
     HWND list = user.Control(tanzzurovo::kIdDeviceList);
-    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-      char text[64] = "";
-      LVITEMA item{};
-      item.iSubItem = 1;
-      item.pszText = text;
-      item.cchTextMax = sizeof(text);
-      SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      rows.push_back(text);
-    }
+    rows = AddressColumn(list);
     user.SavePicture("SetIpDialogSearch", "list_with_devices");
     LVITEMA second{};
     second.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -118,6 +128,64 @@ TEST_F(SetIpDialogSearch, ListsTheModelsScannersAndRecordsTheChosenOne) {
   EXPECT_EQ(ReadFileBytes(firstModelFile_), "127.0.0.61\r\n00:80:92:00:00:61\r\n");
   DeleteFileA(firstModelFile_.c_str());
 }
+
+// snmpd answers for the loopback interface (ifIndex 1), which has no physical address;
+// its own sysObjectID is net-snmp's, which the model's search filter refuses.
+struct NetSnmpCase {
+  const char* name;
+  const char* sysObjectId;
+  bool listed;
+};
+
+const NetSnmpCase kNetSnmpCases[] = {
+    {"claimingTheModelsObjectId", kFirstModelOid, true},
+    {"withNetSnmpsOwnObjectId", "1.3.6.1.4.1.8072.3.2.10", false},
+};
+
+class SetIpDialogNetSnmp : public SetIpDialogSearch, public ::testing::WithParamInterface<NetSnmpCase> {};
+
+TEST_P(SetIpDialogNetSnmp, ListedWithAnEmptyMacOnlyUnderTheModelsObjectId) {
+  const NetSnmpCase& c = GetParam();
+  ASSERT_NE(NetSnmpAgent::FindSnmpd(), "") << "snmpd (net-snmp) is not installed; tools/install-packages.sh installs it";
+  NetSnmpAgent agent;
+  ASSERT_EQ(agent.Start({{127, 0, 0, 64}, port_, "tamber", "tessaline 7310MF agent", c.sysObjectId}), "");
+  // snmpd listens on its own address only, not on the loopback broadcast.
+  tanzelot::SetSnmpDiscoveryDestination({{127, 0, 0, 64}, port_});
+  RegDeleteKeyA(HKEY_CURRENT_USER, firstModelKey_.c_str());
+
+  tanzzurovo::CSetIPDlg dialog(TheTestApp());
+  std::vector<std::string> rows;
+  bool okEnabled = false;
+  const INT_PTR result = RunModal(dialog, [&](UiDriver& user, UiThreadWatch&) {
+    rows = AddressColumn(user.Control(tanzzurovo::kIdDeviceList));
+    okEnabled = IsWindowEnabled(user.Control(tanzzurovo::kIdOk)) != FALSE;
+    user.SavePicture("SetIpDialogNetSnmp", c.name);
+    user.Click(okEnabled ? tanzzurovo::kIdOk : tanzzurovo::kIdCancel);
+  });
+  EXPECT_EQ(agent.Stop(), "");
+  if (!c.listed) {
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_FALSE(ReadValue(firstModelKey_, "IPAddress").present);
+    RegDeleteKeyA(HKEY_CURRENT_USER, firstModelKey_.c_str());
+    return;
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"127.0.0.64"}));
+  EXPECT_TRUE(okEnabled);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(ReadValue(firstModelKey_, "IPAddress").text, "127.0.0.64");
+  const RegValue mac = ReadValue(firstModelKey_, "MACAddr");
+  EXPECT_TRUE(mac.present);
+  EXPECT_EQ(mac.type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(mac.text, "");
+  EXPECT_EQ(ReadFileBytes(firstModelFile_), "127.0.0.64\r\n\r\n");
+  DeleteFileA(firstModelFile_.c_str());
+  RegDeleteKeyA(HKEY_CURRENT_USER, firstModelKey_.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetIpDialogNetSnmp, ::testing::ValuesIn(kNetSnmpCases),
+                         [](const ::testing::TestParamInfo<NetSnmpCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace tanzzurovo_test

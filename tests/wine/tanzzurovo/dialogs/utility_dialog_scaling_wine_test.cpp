@@ -1,0 +1,210 @@
+// The utility's two dialogs scaled by their factors from the string table: with 1.2,
+// the dialog grows by a fifth where it stands, and every window inside it, also one
+// inside another control, moves and grows by a fifth within its own parent.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "common/framework/dialog.h"
+#include "scanner/tanzelot/engine/strings/string_table.h"
+#include "scanner/tanzzurovo/app/model_info.h"
+#include "scanner/tanzzurovo/dialog_ids.h"
+#include "scanner/tanzzurovo/selconnect/sel_connect_dlg_win.h"
+#include "scanner/tanzzurovo/setip/set_ip_dlg_win.h"
+#include "tests/wine/tanzzurovo/dialogs/utility_dialog_fixture.h"
+
+namespace tanzzurovo_test {
+namespace {
+
+using namespace tanzzurovo;
+using testbed::UiDriver;
+using testbed::UiThreadWatch;
+
+constexpr double kFactor = 1.2;
+constexpr int kIdNested = 4711;
+
+RECT InParent(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+int Scaled(int value) { return static_cast<int>(value * kFactor); }
+
+std::string SystemDirectory() {
+  char folder[MAX_PATH] = "";
+  GetSystemDirectoryA(folder, sizeof(folder));
+  return folder;
+}
+
+// What the dialog looked like when WM_INITDIALOG reached it, before its own code ran;
+// a small window is put inside one of its controls then, so that the dialog has a
+// window below a child.
+struct Before {
+  int hostId = 0;  // the control that gets the nested window
+  HWND dialog = nullptr;
+  RECT frame{};
+  struct Window {
+    RECT rect;  // in its parent's client area
+    int id;
+    std::string className;
+  };
+  std::map<HWND, Window> windows;  // every descendant
+  HWND nested = nullptr;
+};
+Before* g_before = nullptr;
+
+BOOL CALLBACK RecordWindow(HWND window, LPARAM) {
+  char className[64] = "";
+  GetClassNameA(window, className, sizeof(className));
+  g_before->windows[window] = {InParent(window), GetDlgCtrlID(window), className};
+  return TRUE;
+}
+
+LRESULT CALLBACK BeforeWindowProc(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && message->message == WM_INITDIALOG && g_before != nullptr && g_before->dialog == nullptr) {
+    g_before->dialog = message->hwnd;
+    GetWindowRect(message->hwnd, &g_before->frame);
+    HWND host = GetDlgItem(message->hwnd, g_before->hostId);
+    g_before->nested = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 5, 3, 20, 7, host,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdNested)), nullptr, nullptr);
+    EnumChildWindows(message->hwnd, RecordWindow, 0);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct ScalingCase {
+  const char* name;
+  int hostId;
+  std::unique_ptr<tanz::CDialog> (*make)();
+  bool okInCancelsPlace;  // the connection choice moves OK after scaling
+};
+
+const ScalingCase kCases[] = {
+    {"ipAddressDialog", kIdUpdateButton,
+     [] { return std::unique_ptr<tanz::CDialog>(new CSetIPDlg(TheTestApp())); }, false},
+    {"connectionDialog", kIdConnectionText,
+     [] { return std::unique_ptr<tanz::CDialog>(new CSelConnectDlg(TheTestApp())); }, true},
+};
+
+class UtilityDialogScaling : public UtilityDialogTest, public ::testing::WithParamInterface<ScalingCase> {
+ protected:
+  // The installed string table with both dialogs' factors at 1.2.
+  void SetUp() override {
+    UtilityDialogTest::SetUp();
+    // The table the program loaded: the first model's file (see TheTestApp).
+    const int model = TheTestApp().modelIndex();
+    TheTestApp().SetModel(0);
+    installedTable_ = SystemDirectory() + "\\" + TheTestApp().ModelText(modelitem::kStringTableFile);
+    TheTestApp().SetModel(model);
+    std::ifstream in(installedTable_, std::ios::binary);
+    ASSERT_TRUE(in.good()) << installedTable_;
+    std::ostringstream scaled;
+    std::string line;
+    int replaced = 0;
+    while (std::getline(in, line)) {
+      if (line.rfind("STR_RATIO_DLG_SETIP=", 0) == 0 || line.rfind("STR_RATIO_DLG_SEL_CONNECT=", 0) == 0) {
+        line = line.substr(0, line.find('=') + 1) + "1.2";
+        ++replaced;
+      }
+      scaled << line << "\n";
+    }
+    ASSERT_EQ(replaced, 2);
+    char folder[MAX_PATH] = "";
+    GetTempPathA(sizeof(folder), folder);
+    scaledTable_ = std::string(folder) + "scaled_" + std::to_string(GetCurrentProcessId()) + ".tbl";
+    std::ofstream(scaledTable_, std::ios::binary) << scaled.str();
+    ASSERT_EQ(tanz::TheStringTable().LoadStringTable(scaledTable_.c_str()), 0);
+    ASSERT_EQ(StringOfKey("STR_RATIO_DLG_SETIP"), "1.2");
+  }
+  void TearDown() override {
+    if (!scaledTable_.empty()) {
+      EXPECT_EQ(tanz::TheStringTable().LoadStringTable(installedTable_.c_str()), 0);
+      DeleteFileA(scaledTable_.c_str());
+    }
+    UtilityDialogTest::TearDown();
+  }
+
+  std::string installedTable_;
+  std::string scaledTable_;
+};
+
+TEST_P(UtilityDialogScaling, FactorOnePointTwoEnlargesEveryWindowInsideByAFifth) {
+  const ScalingCase& c = GetParam();
+  Before before;
+  before.hostId = c.hostId;
+  g_before = &before;
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, BeforeWindowProc, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+
+  std::unique_ptr<tanz::CDialog> dialog = c.make();
+  RECT frame{};
+  std::map<HWND, RECT> after;
+  RECT cancelInDialog{};
+  RunModal(*dialog, [&](UiDriver& user, UiThreadWatch&) {
+    GetWindowRect(user.dialog(), &frame);
+    for (const auto& window : before.windows) after[window.first] = InParent(window.first);
+    cancelInDialog = InParent(user.Control(kIdCancel));
+    user.SavePicture("UtilityDialogScaling", c.name);
+    PostMessageA(user.dialog(), WM_COMMAND, c.okInCancelsPlace ? IDOK : IDCANCEL, 0);
+  });
+  UnhookWindowsHookEx(hook);
+  g_before = nullptr;
+
+  ASSERT_NE(before.dialog, nullptr);
+  ASSERT_NE(before.nested, nullptr) << "no window could be put inside control " << c.hostId;
+  EXPECT_EQ(frame.left, before.frame.left) << "the dialog keeps its place";
+  EXPECT_EQ(frame.top, before.frame.top);
+  EXPECT_EQ(Width(frame), Scaled(Width(before.frame)));
+  EXPECT_EQ(Height(frame), Scaled(Height(before.frame)));
+
+  {
+    SCOPED_TRACE("the window inside a control");
+    const RECT now = after[before.nested];
+    EXPECT_EQ(now.left, Scaled(5));
+    EXPECT_EQ(now.top, Scaled(3));
+    EXPECT_EQ(Width(now), Scaled(20));
+    EXPECT_EQ(Height(now), Scaled(7));
+  }
+  for (const auto& window : before.windows) {
+    const int id = window.second.id;
+    SCOPED_TRACE(window.second.className + " " + std::to_string(id));
+    const RECT& was = window.second.rect;
+    const RECT& now = after[window.first];
+    if (c.okInCancelsPlace && id == kIdOk) {
+      // Scaled, then put where the scaled Cancel is.
+      EXPECT_EQ(now.left, cancelInDialog.left);
+      EXPECT_EQ(now.top, cancelInDialog.top);
+    } else {
+      EXPECT_EQ(now.left, Scaled(was.left));
+      EXPECT_EQ(now.top, Scaled(was.top));
+    }
+    // Sizes the controls keep to themselves: a list view lays out its own header (its
+    // width, a font's height), and a closed combo box is as high as its selection field
+    // (the height given sets the drop-down list).
+    const bool header = window.second.className == "SysHeader32";
+    const bool combo = window.second.className == "ComboBox";
+    if (!header) {
+      EXPECT_EQ(Width(now), Scaled(Width(was)));
+    }
+    if (!header && !combo) {
+      EXPECT_EQ(Height(now), Scaled(Height(was)));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UtilityDialogScaling, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ScalingCase>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace tanzzurovo_test
