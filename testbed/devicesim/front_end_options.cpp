@@ -171,6 +171,14 @@ bool ParseFrontEndArguments(int argc, const char* const* argv, FrontEndOptions* 
       }
       o.splitPauseMs = static_cast<int>(n);
       ++i;
+    } else if (arg == "--idle-limit") {
+      if (!needValue()) return false;
+      if (!ParseNumber(value, 1, 24 * 3600, &n)) {
+        *error = "--idle-limit must be 1 to 86400 seconds";
+        return false;
+      }
+      o.idleLimitSeconds = static_cast<int>(n);
+      ++i;
     } else if (arg == "--ignore-stdin") {
       o.ignoreStdin = true;
     } else if (arg == "--once") {
@@ -199,7 +207,7 @@ std::string FrontEndUsage(const char* program, bool pipe) {
       " [--type 240|241|242] [--sheets N] [--simplex-only]\n"
       "       [--fault COMMAND[@N][xT|+]=FAULT[:V[:V2]]]... [--trace FILE] [--time-limit S]\n"
       "       [--split-pause MS] [--once | --clients N]";
-  if (!pipe) text += " [--ignore-stdin]";
+  if (!pipe) text += " [--ignore-stdin] [--idle-limit S]";
   text +=
       "\ncommands: start status stop geometry window statusblock readblock state infoblock greeting hello goodbye\n"
       "faults: value:V busy jam machine cover cancelled patch:I:V short:N silence disconnect:N garbage\n"

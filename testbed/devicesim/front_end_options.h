@@ -17,6 +17,7 @@ struct FrontEndOptions {
   int splitPauseMs = 200;             // pause between the two parts of a split answer
   bool ignoreStdin = false;           // TCP: do not end when standard input closes
   int clients = 0;                    // end after this many clients have gone; 0: no limit
+  int idleLimitSeconds = 0;           // TCP: end the session of a host silent this long; 0: never
 };
 
 // A fault rule in the form COMMAND[@N][xT|+]=FAULT[:V[:V2]], for example "status@3=busy",

@@ -65,6 +65,7 @@ struct Client {
   FileDescriptor socket;
   std::unique_ptr<NetworkClient> link;
   bool closed = false;
+  Clock::time_point lastHeard = Clock::now();
 };
 
 bool Expired(Clock::time_point deadline) { return Clock::now() >= deadline; }
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
       reason = "poll failed";
       break;
     }
-    if (ready <= 0) continue;
+    if (ready < 0) continue;  // on a time-out only the idle limit has work
 
     if (fds[2].revents != 0) {
       const ssize_t n = read(STDIN_FILENO, buffer.data(), buffer.size());
@@ -211,9 +212,21 @@ int main(int argc, char** argv) {
         c.closed = true;
         continue;
       }
+      c.lastHeard = Clock::now();
       c.link->FromHost(buffer.data(), static_cast<size_t>(n));
       trace.Append(device);
       Flush(&c, options.splitPauseMs, deadline);
+    }
+    // A host silent past the idle limit loses its session, as a device drops a peer that
+    // went away without closing (Wine has kept the socket of an ended process open).
+    if (options.idleLimitSeconds > 0) {
+      for (Client& c : clients) {
+        if (c.closed || c.link->Refused()) continue;
+        if (Clock::now() - c.lastHeard >= std::chrono::seconds(options.idleLimitSeconds)) {
+          std::fprintf(stderr, "devicesim: host silent for %d s: session ended\n", options.idleLimitSeconds);
+          c.closed = true;
+        }
+      }
     }
     // A client that has gone frees the device before the next one is greeted.
     const auto eraseClosed = [&]() {

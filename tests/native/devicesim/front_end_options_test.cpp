@@ -87,7 +87,7 @@ TEST(FrontEndArguments, ReadsTheScenario) {
   std::string error;
   ASSERT_TRUE(Parse({"--address", "127.0.0.9", "--type", "241", "--sheets", "3", "--simplex-only", "--fault",
                      "status@2=busy", "--fault", "readblock=disconnect:10", "--trace", "/tmp/t.txt",
-                     "--time-limit", "5", "--split-pause", "50", "--ignore-stdin", "--once"},
+                     "--time-limit", "5", "--split-pause", "50", "--ignore-stdin", "--once", "--idle-limit", "7"},
                     &o, &error))
       << error;
   EXPECT_EQ(o.address, "127.0.0.9");
@@ -102,6 +102,7 @@ TEST(FrontEndArguments, ReadsTheScenario) {
   EXPECT_EQ(o.splitPauseMs, 50);
   EXPECT_TRUE(o.ignoreStdin);
   EXPECT_EQ(o.clients, 1);
+  EXPECT_EQ(o.idleLimitSeconds, 7);
 
   devicesim::FrontEndOptions defaults;
   ASSERT_TRUE(Parse({"--pipe", "\\\\.\\pipe\\sim"}, &defaults, &error));
@@ -112,6 +113,7 @@ TEST(FrontEndArguments, ReadsTheScenario) {
   EXPECT_TRUE(defaults.device.duplexCapable);
   EXPECT_EQ(defaults.timeLimitSeconds, 60);
   EXPECT_EQ(defaults.clients, 0);
+  EXPECT_EQ(defaults.idleLimitSeconds, 0);
 }
 
 TEST(FrontEndArguments, RejectsBadOptions) {
@@ -119,6 +121,7 @@ TEST(FrontEndArguments, RejectsBadOptions) {
       {"--address", "192.168.1.5"}, {"--address", "127.0.0"}, {"--address"}, {"--type", "243"},
       {"--type", "x"},              {"--sheets", "-1"},       {"--time-limit", "0"}, {"--fault", "nope"},
       {"--bogus"},                  {"--split-pause", "99999"}, {"--clients", "0"},
+      {"--idle-limit", "0"},        {"--idle-limit"},
   };
   for (const std::vector<const char*>& args : kBad) {
     SCOPED_TRACE(args[0]);

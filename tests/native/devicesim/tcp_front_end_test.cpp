@@ -297,6 +297,26 @@ TEST(TcpFrontEnd, RefusesASecondClientWhileTheFirstIsConnected) {
   ADD_FAILURE() << "no normal greeting after the first client left";
 }
 
+// A host that stays silent past the idle limit loses its session and the device greets
+// the next host; without the limit the silent host keeps the device.
+TEST(TcpFrontEnd, IdleLimitEndsTheSessionOfASilentHost) {
+  for (const bool limited : {true, false}) {
+    SCOPED_TRACE(limited ? "with --idle-limit 1" : "without an idle limit");
+    const std::string address = FreshAddress();
+    SimulatorProcess sim;
+    std::vector<std::string> args = {"--address", address, "--time-limit", "30"};
+    if (limited) args.insert(args.end(), {"--idle-limit", "1"});
+    ASSERT_TRUE(sim.Start(args)) << sim.FirstLine();
+    Connection silent(address);
+    ASSERT_TRUE(silent.connected());
+    EXPECT_EQ(silent.Receive(3), kGreeting);
+    EXPECT_EQ(silent.EndsWithin(4000), limited) << "the device ends the silent host's session";
+    Connection next(address);
+    ASSERT_TRUE(next.connected());
+    EXPECT_EQ(next.Receive(3) == kGreeting, limited) << "the next host is greeted normally";
+  }
+}
+
 TEST(TcpFrontEnd, SilenceLeavesTheHostWaiting) {
   const std::string address = FreshAddress();
   SimulatorProcess sim;

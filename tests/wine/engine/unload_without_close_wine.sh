@@ -34,7 +34,9 @@ reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
 reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1
 reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
 
-"$sim" --address "$address" --type 241 --ignore-stdin --time-limit 900 --trace "$work/trace" \
+# Wine has kept the connection of a host that ended without closing open for good (on a
+# loaded machine): the device, as a real one would, ends a session silent for 15 s.
+"$sim" --address "$address" --type 241 --ignore-stdin --time-limit 900 --idle-limit 15 --trace "$work/trace" \
   >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/sim.out" 2>/dev/null && break; sleep 0.05; done
@@ -66,8 +68,9 @@ probe() {
 # reopens NAME: a host opens and closes the source on the device again. The system
 # closes the ended host's handles on its own time: run alone the device is free at once,
 # but within the whole Wine test set Wine was measured to keep the connection of a host
-# that had freed the library without closing for about 20 s after its end, so the device
-# is asked again for up to 60 s before the check fails.
+# that had freed the library without closing for about 20 s after its end, and once for
+# good (then the device's idle limit ends it), so the device is asked again for up to
+# 60 s before the check fails.
 reopens() {
   local out start=$SECONDS
   while :; do
