@@ -161,7 +161,10 @@ bool UnixProgram::WaitForFile(const std::string& file, unsigned timeoutMs) const
   const DWORD begin = GetTickCount();
   for (;;) {
     if (Exists(file)) return true;
-    if (Ended() || GetTickCount() - begin >= timeoutMs) return false;
+    // Once the script has ended nothing more comes; the file may have come with the end
+    // (the end itself is a file), so it is looked for once more.
+    if (Ended()) return Exists(file);
+    if (GetTickCount() - begin >= timeoutMs) return false;
     Sleep(20);
   }
 }
