@@ -12,7 +12,7 @@ trap 'echo "probe said:"; cat "$out"; rm -f "$out"' EXIT
 "$run" "$bin/framework_probe_dialog.exe" > "$out" 2>&1 &
 probe=$!
 export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
-"$run" "$bin/uidriver.exe" uidriver_cross_process "Framework test" \
+"$run" "$bin/uidriver.exe" uidriver_cross_process "Framework probe" \
   "settext:101=from another process" "expect:101=from another process" \
   shot:typed key:13 closed
 wait "$probe"
