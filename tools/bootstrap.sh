@@ -38,7 +38,8 @@ phase install "$top/tools/install-packages.sh"
 cd "$top"
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 # The trees the superbuild drives (cmake/Superbuild.cmake), built one after another: each
-# tree's build keeps every core busy on its own.
+# tree's build keeps every core busy on its own (for the tests, beside the tests of the tree
+# before, see below).
 read -ra trees <<<"$(sed -n 's/^set(TANZ_TREES \(.*\))$/\1/p' cmake/Superbuild.cmake)"
 configure_trees() {
   local tree targets=()
