@@ -91,28 +91,32 @@ TEST_F(AddressEdit, TabAndShiftTabMoveTheFocusToTheNeighbours) {
   }
 }
 
-TEST_F(AddressEdit, EnterPressesOk) {
-  CSetIPDlg dialog(TheTestApp());
-  const INT_PTR result = RunModal(dialog, [&](UiDriver& user, UiThreadWatch&) {
-    user.Click(kIdRadioInput);
-    user.SetText(kIdAddressEdit, "127.0.0.6");
-    user.SendKey(kIdAddressEdit, VK_RETURN);
-  });
-  EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(ReadValue(networkKey_, "IPAddress").text, "127.0.0.6");
-  EXPECT_EQ(ReadValue(networkKey_, "IPDlgRet").number, kIpDlgRetOk);
-}
-
-TEST_F(AddressEdit, EscapeCancels) {
-  CSetIPDlg dialog(TheTestApp());
-  const INT_PTR result = RunModal(dialog, [&](UiDriver& user, UiThreadWatch&) {
-    user.Click(kIdRadioInput);
-    user.SetText(kIdAddressEdit, "127.0.0.6");
-    user.SendKey(kIdAddressEdit, VK_ESCAPE);
-  });
-  EXPECT_EQ(result, IDCANCEL);
-  EXPECT_FALSE(ReadValue(networkKey_, "IPAddress").present);
-  EXPECT_EQ(ReadValue(networkKey_, "IPDlgRet").number, kIpDlgRetCancel);
+// Enter presses the default button (OK records the typed address); Escape cancels.
+TEST_F(AddressEdit, EnterPressesOkAndEscapeCancels) {
+  const struct Case {
+    const char* name;
+    UINT key;
+    INT_PTR result;
+    bool addressStored;
+    DWORD answer;
+  } kCases[] = {
+      {"Enter", VK_RETURN, IDOK, true, kIpDlgRetOk},
+      {"Escape", VK_ESCAPE, IDCANCEL, false, kIpDlgRetCancel},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RegDeleteTreeA(HKEY_CURRENT_USER, networkKey_.c_str());  // each case from no records
+    CSetIPDlg dialog(TheTestApp());
+    const INT_PTR result = RunModal(dialog, [&](UiDriver& user, UiThreadWatch&) {
+      user.Click(kIdRadioInput);
+      user.SetText(kIdAddressEdit, "127.0.0.6");
+      user.SendKey(kIdAddressEdit, c.key);
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(ReadValue(networkKey_, "IPAddress").present, c.addressStored);
+    if (c.addressStored) EXPECT_EQ(ReadValue(networkKey_, "IPAddress").text, "127.0.0.6");
+    EXPECT_EQ(ReadValue(networkKey_, "IPDlgRet").number, c.answer);
+  }
 }
 
 // Characters as WM_CHAR brings them into the edit of each protocol: bytes of the ANSI
