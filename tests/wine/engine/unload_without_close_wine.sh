@@ -24,8 +24,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-reg_add() { /usr/lib/wine/wine64 reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1 || { echo "reg add $2 failed"; exit 1; }; }
-host_session() { timeout 300 "$run" "$host" session "$source_name" "$@" 2>&1; }
 
 # A first open writes the model's default settings; then the network connection is stored.
 first=$(host_session open)

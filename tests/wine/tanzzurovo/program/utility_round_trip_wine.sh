@@ -33,7 +33,6 @@ cleanup() {
 }
 trap cleanup EXIT
 reg() { /usr/lib/wine/wine64 reg "$@" 2>/dev/null | tr -d '\r'; }
-reg_add() { /usr/lib/wine/wine64 reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1 || { echo "reg add $2 failed"; exit 1; }; }
 failures=0
 
 # The utility's test build where the data source starts it.
