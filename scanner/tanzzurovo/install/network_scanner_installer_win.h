@@ -5,7 +5,7 @@
 // step fail that Wine always lets succeed.
 #include <windows.h>
 
-#include "scanner/tanzzurovo/install/setup_api.h"
+#include "scanner/tanzzurovo/install/setup_api_win.h"
 
 namespace tanzzurovo {
 
