@@ -46,6 +46,14 @@ if [ -f "$bin/T7310NUT.exe" ]; then
   cp "$bin/T7310NUT.exe" "$prefix/drive_c/Program Files/$product/"
   if [ -f "$bin/T7310RS6.dll" ]; then cp "$bin/T7310RS6.dll" "$sysdir/"; fi
 fi
+# The other models' utilities (a copy named after the model) find the same stand-in
+# resource library and string table under their own model's names.
+if [ -f "$bin/T7310RS6.dll" ]; then
+  for model in T7315 CVX30; do
+    cp "$bin/T7310RS6.dll" "$sysdir/${model}RS6.dll"
+    cp "$bin/T7310STR.tbl" "$sysdir/${model}STR.tbl"
+  done
+fi
 if [ -f "$bin/testvariant/T7310NUT.exe" ]; then
   mkdir -p "$prefix/drive_c/tanz-test/utility"
   cp "$bin/testvariant/T7310NUT.exe" "$prefix/drive_c/tanz-test/utility/"

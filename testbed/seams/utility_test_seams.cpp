@@ -5,9 +5,11 @@
 //   TANZ_TEST_SNMP_DEST=<a.b.c.d>:<port>  where the network search sends its request
 //                                (a loopback responder). Unset, the search finds nothing
 //                                and sends nothing: no test searches beyond the machine.
+//   TANZ_TEST_SOCKETS_FAIL=1     Windows Sockets do not start
 #include <vector>
 
 #include "scanner/tanzelot/engine/snmp/snmp_discovery_seams.h"
+#include "scanner/tanzzurovo/app/tanzzurovo_app_win.h"
 #include "scanner/tanzzurovo/setip/discovery_pass_win.h"
 #include "testbed/seams/seam_environment.h"
 #include "testbed/seams/snmp_destination_seam.h"
@@ -19,9 +21,12 @@ int RefuseToSearch(std::vector<tanzelot::SnmpDeviceRecord>* result, const char*)
   return -1;
 }
 
+bool FailToStartSockets(tanz::SocketStartup&) { return false; }
+
 struct InstallUtilitySeams {
   InstallUtilitySeams() {
     tanz_test::InstallMessageBoxRecorderFromEnvironment();
+    if (tanz_test::EnvValue("TANZ_TEST_SOCKETS_FAIL") == "1") tanzzurovo::SetSocketStarterForTests(FailToStartSockets);
     tanzelot::SnmpDestination destination{};
     if (tanz_test::SnmpDestinationFromEnvironment(&destination)) {
       tanzelot::SetSnmpDiscoveryDestination(destination);

@@ -4,16 +4,28 @@
 
 #include <string_view>
 
+#include "common/text/checked_format.h"
 #include "common/win/message_box.h"
 #include "common/win/module_path.h"
+#include "common/win/wait_cursor.h"
 #include "scanner/tanzelot/engine/strings/string_table.h"
-#include "scanner/tanzzurovo/app/command_line.h"
 #include "scanner/tanzzurovo/app/model_info.h"
 #include "scanner/tanzzurovo/app/titles.h"
+#include "scanner/tanzzurovo/install/network_scanner_installer_win.h"
+#include "scanner/tanzzurovo/selconnect/sel_connect_dlg_win.h"
 #include "scanner/tanzzurovo/setip/set_ip_dlg_win.h"
 
 namespace tanzzurovo {
 namespace {
+
+bool StartSockets(tanz::SocketStartup& sockets) { return sockets.Start(); }
+SocketStarter g_startSockets = StartSockets;
+
+std::string TextOfKey(const char* key) {
+  std::string text;
+  tanz::TheStringTable().GetString(key, &text);
+  return text;
+}
 
 std::string SystemDirectory() {
   char folder[MAX_PATH] = "";
@@ -44,7 +56,15 @@ std::string_view ArgumentsOf(std::string_view commandLine) {
 
 }  // namespace
 
+void SetSocketStarterForTests(SocketStarter starter) { g_startSockets = starter ? starter : StartSockets; }
+
 CTanzZurOvoApp::~CTanzZurOvoApp() = default;
+
+void CTanzZurOvoApp::SetOptions(const CommandLineOptions& options) {
+  runMode_ = options.runMode;
+  quiet_ = options.quiet;
+  maintenance_ = options.maintenance;
+}
 
 std::string CTanzZurOvoApp::ProgramName() const {
   const std::string path = tanz::ModuleFileName(nullptr);
@@ -89,43 +109,56 @@ bool CTanzZurOvoApp::LoadStringTableFile(const std::string& folder) {
 void CTanzZurOvoApp::MakeTitles() {
   deviceName_ = ModelText(modelitem::kDeviceName);
   deviceTitle_ = DeviceTitle(deviceName_);
-  std::string applicationName;
-  tanz::TheStringTable().GetString("STR_S_UTIL_APPNAME", &applicationName);
-  windowTitle_ = WindowTitle(deviceTitle_, applicationName);
+  windowTitle_ = WindowTitle(deviceTitle_, TextOfKey("STR_S_UTIL_APPNAME"));
 }
 
-BOOL CTanzZurOvoApp::InitInstance() {
+bool CTanzZurOvoApp::HoldSingleInstance() {
+  if (singleInstance_.Acquire()) return true;
+  const std::string text = TextOfKey("STR_ERR_NUTL_DUAL_BOOT");
+  tanz::ShowMessageBox(nullptr, text.c_str(), windowTitle_.c_str(), MB_TOPMOST | MB_ICONERROR);
+  return false;
+}
+
+bool CTanzZurOvoApp::StartUp() {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
 
-  if (!sockets_.Start()) {
+  if (!g_startSockets(sockets_)) {
     char text[512] = "";
     LoadStringA(instanceHandle(), kIdsSocketsFailed, text, sizeof(text));
     ShowStartupMessage(text);
-    return FALSE;
+    return false;
   }
 
+  // The arguments only (WinMain's text): the program's own path, an installer's
+  // temporary folder for instance, chooses neither the model nor the mode.
   const std::string commandLine = GetCommandLineA();
   const std::string_view arguments = ArgumentsOf(commandLine);
-  const CommandLineOptions options = ParseCommandLine(arguments);
-  runMode_ = options.runMode;
-  quiet_ = options.quiet;
-  maintenance_ = options.maintenance;
+  SetOptions(ParseCommandLine(arguments));
   modelIndex_ = DetectModel(runMode_, arguments, tanz::ModuleFileName(nullptr));
 
   // Started by the data source, the files come from the system directory; started by
   // the installer, from the install folder.
   const std::string folder =
       runMode_ == runmode::kIpSelectOnly ? SystemDirectory() : ModelText(modelitem::kInstallFolder);
-  if (!LoadResourceLibrary(folder)) return FALSE;
-  if (!LoadStringTableFile(folder)) return FALSE;
+  if (!LoadResourceLibrary(folder)) return false;
+  if (!LoadStringTableFile(folder)) return false;
   MakeTitles();
+  return HoldSingleInstance();
+}
 
-  // The installer's flows (device installation, connection choice, USB message) are
-  // not part of this program yet: only the data source's start runs a flow.
-  if (runMode_ == runmode::kIpSelectOnly) RunIPSelectOnly();
+BOOL CTanzZurOvoApp::InitInstance() {
+  if (!StartUp()) {
+    exitCode_ = exitcode::kStartupFailed;
+    return FALSE;
+  }
+  if (runMode_ == runmode::kIpSelectOnly) {
+    RunIPSelectOnly();
+  } else {
+    exitCode_ = RunSetup();
+  }
   return FALSE;
 }
 
@@ -133,12 +166,63 @@ int CTanzZurOvoApp::ExitInstance() {
   setResourceHandle(nullptr);
   resourceModule_.reset();
   sockets_.Stop();
-  return 0;
+  return exitCode_;
 }
 
 void CTanzZurOvoApp::RunIPSelectOnly() {
   CSetIPDlg dialog(*this);
   dialog.DoModal();
+}
+
+void CTanzZurOvoApp::RunNetworkSetting() {
+  CSetIPDlg dialog(*this);
+  if (dialog.DoModal() != IDCANCEL) return;
+  const std::string text = TextOfKey("STR_M_UNFINISH_NETSETTING");
+  tanz::ShowMessageBox(nullptr, text.c_str(), deviceTitle_.c_str(), MB_TOPMOST | MB_ICONWARNING);
+}
+
+void CTanzZurOvoApp::ShowUsbMessage() const {
+  // The text comes from outside the program: only its one %s is filled.
+  const std::string text = tanz::FormatChecked(TextOfKey("STR_DEVICE_CONNECT"), {deviceName_});
+  tanz::ShowMessageBox(nullptr, text.c_str(), deviceTitle_.c_str(), MB_TOPMOST | MB_ICONINFORMATION);
+}
+
+int CTanzZurOvoApp::InstallDevice() {
+  const std::string hardwareId = ModelText(modelitem::kHardwareId);
+  const std::string infPath = ModelText(modelitem::kInfFile);
+  tanz::WaitCursor wait;
+  if (maintenance_) {
+    const int found = installer_->FindInstalledDevice(ModelText(modelitem::kDeviceDescription).c_str());
+    if (found == findresult::kPresent) return exitcode::kDone;
+    if (found != findresult::kNotInstalled) return exitcode::kInstalledDevicesUnknown;
+  }
+  return installer_->InstallNetworkScanner(infPath.c_str(), hardwareId.c_str());
+}
+
+int CTanzZurOvoApp::RunSetup() {
+  const int installed = InstallDevice();
+  const bool usbMessageWanted = !quiet_ && !maintenance_;
+  switch (runMode_) {
+    case runmode::kNoPortSelect: {
+      CSelConnectDlg choice(*this);
+      if (choice.DoModal() != IDOK) break;
+      if (connectionChoice_ == 1) {
+        RunNetworkSetting();
+      } else if (usbMessageWanted) {
+        ShowUsbMessage();
+      }
+      break;
+    }
+    case runmode::kUsb:
+      if (usbMessageWanted) ShowUsbMessage();
+      break;
+    case runmode::kNetwork:
+      RunNetworkSetting();
+      break;
+    default:
+      break;
+  }
+  return installed;
 }
 
 }  // namespace tanzzurovo

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/win/message_box.h"
+#include "common/win/wait_cursor.h"
 #include "scanner/tanzelot/engine/strings/string_table.h"
 #include "scanner/tanzelot/ui/dialog_strings_win.h"
 #include "scanner/tanzzurovo/app/model_info.h"
@@ -48,17 +49,6 @@ template <size_t N>
 std::string FieldText(const char (&field)[N]) {
   return std::string(field, std::find(field, field + N, '\0'));
 }
-
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 }  // namespace
 
@@ -120,7 +110,7 @@ void CSetIPDlg::FillProtocolBox() {
 }
 
 int CSetIPDlg::SearchDevices(int passes) {
-  WaitCursor wait;
+  tanz::WaitCursor wait;
   const std::string filter = app_.ModelText(modelitem::kSnmpObjectId);
   const DiscoveryPass pass = CurrentDiscoveryPass();
   const DeviceSearchResult result = tanzzurovo::SearchDevices(

@@ -114,7 +114,9 @@ TEST_F(AddressEdit, EnterPressesOkAndEscapeCancels) {
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(ReadValue(networkKey_, "IPAddress").present, c.addressStored);
-    if (c.addressStored) EXPECT_EQ(ReadValue(networkKey_, "IPAddress").text, "127.0.0.6");
+    if (c.addressStored) {
+      EXPECT_EQ(ReadValue(networkKey_, "IPAddress").text, "127.0.0.6");
+    }
     EXPECT_EQ(ReadValue(networkKey_, "IPDlgRet").number, c.answer);
   }
 }
