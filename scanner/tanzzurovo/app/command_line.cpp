@@ -36,6 +36,18 @@ CommandLineOptions ParseCommandLine(std::string_view arguments) {
   return options;
 }
 
+std::string_view ArgumentsOf(std::string_view commandLine) {
+  size_t at = 0;
+  if (!commandLine.empty() && commandLine[0] == '"') {
+    const size_t close = commandLine.find('"', 1);
+    at = close == std::string_view::npos ? commandLine.size() : close + 1;
+  } else {
+    while (at < commandLine.size() && commandLine[at] != ' ' && commandLine[at] != '\t') ++at;
+  }
+  while (at < commandLine.size() && (commandLine[at] == ' ' || commandLine[at] == '\t')) ++at;
+  return commandLine.substr(at);
+}
+
 std::string_view ProgramBaseName(std::string_view programPath) {
   const size_t separator = programPath.find_last_of("\\/:");
   std::string_view name = separator == std::string_view::npos ? programPath : programPath.substr(separator + 1);

@@ -24,6 +24,10 @@ struct CommandLineOptions {
 // that order, whatever their places in the text.
 CommandLineOptions ParseCommandLine(std::string_view arguments);
 
+// The arguments of a whole command line, as WinMain receives them: what follows the
+// program's name (quoted or not) and the blanks after it.
+std::string_view ArgumentsOf(std::string_view commandLine);
+
 // The program's file name without folder and extension ("T7310NUT" of
 // "C:\x\T7310NUT.exe").
 std::string_view ProgramBaseName(std::string_view programPath);

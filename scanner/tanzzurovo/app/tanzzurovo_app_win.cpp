@@ -41,19 +41,6 @@ bool FileExists(const std::string& path) {
   return true;
 }
 
-// The command line after the program's name, as WinMain receives it.
-std::string_view ArgumentsOf(std::string_view commandLine) {
-  size_t at = 0;
-  if (!commandLine.empty() && commandLine[0] == '"') {
-    const size_t close = commandLine.find('"', 1);
-    at = close == std::string_view::npos ? commandLine.size() : close + 1;
-  } else {
-    while (at < commandLine.size() && commandLine[at] != ' ' && commandLine[at] != '\t') ++at;
-  }
-  while (at < commandLine.size() && (commandLine[at] == ' ' || commandLine[at] == '\t')) ++at;
-  return commandLine.substr(at);
-}
-
 }  // namespace
 
 void SetSocketStarterForTests(SocketStarter starter) { g_startSockets = starter ? starter : StartSockets; }

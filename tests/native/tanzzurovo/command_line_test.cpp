@@ -55,6 +55,32 @@ TEST(CommandLine, RunModeOutsideTheFourGivesNoModel) {
   for (int mode : {-1, 4, 100}) EXPECT_EQ(DetectModel(mode, "/network 7310MF", "T7310NUT.exe"), -1) << mode;
 }
 
+// The whole command line as Windows gives it: the program's own path (an installer's
+// temporary folder, say) never chooses the mode or the model.
+TEST(CommandLine, OnlyTheArgumentsCount) {
+  struct Whole {
+    const char* commandLine;
+    const char* arguments;
+    int runMode;
+    int model;
+  };
+  const Whole kWhole[] = {
+      {"\"C:\\Temp\\X30 /usb 7315MF\\T7310NUT.exe\" /network TS7310MF", "/network TS7310MF", 2, 0},
+      {"\"C:\\Temp\\/network X30\\T7310NUT.exe\"", "", 3, 0},
+      {"C:\\Temp\\/usb\\T7310NUT.exe /NoPortSelect\t X30", "/NoPortSelect\t X30", 0, 2},
+      {"T7310NUT.exe", "", 3, 0},
+      {"\"C:\\unterminated /usb", "", 3, 0},
+  };
+  for (const Whole& w : kWhole) {
+    SCOPED_TRACE(w.commandLine);
+    const std::string_view arguments = ArgumentsOf(w.commandLine);
+    EXPECT_EQ(arguments, w.arguments);
+    const CommandLineOptions options = ParseCommandLine(arguments);
+    EXPECT_EQ(options.runMode, w.runMode);
+    EXPECT_EQ(DetectModel(options.runMode, arguments, "C:\\Temp\\T7310NUT.exe"), w.model);
+  }
+}
+
 TEST(CommandLine, ProgramBaseName) {
   EXPECT_EQ(ProgramBaseName("C:\\a.b\\T7310NUT.exe"), "T7310NUT");
   EXPECT_EQ(ProgramBaseName("C:T7310NUT.x.exe"), "T7310NUT.x");
