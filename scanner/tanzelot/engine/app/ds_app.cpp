@@ -9,6 +9,7 @@
 #include "scanner/tanzelot/engine/app/model_table.h"
 #include "scanner/tanzelot/engine/app/report_scan_error.h"
 #include "scanner/tanzelot/engine/app/visual_style.h"
+#include "scanner/tanzelot/engine/debugdump/file_scanner_tiff.h"
 #include "scanner/tanzelot/engine/device/scanner_registry.h"
 #include "scanner/tanzelot/engine/device/windows_device_site.h"
 #include "scanner/tanzelot/engine/session/default_scan_callback.h"
@@ -62,6 +63,7 @@ BOOL CTwainDSApp::InitInstance() {
   }
 
   SetScannerSite(&TheDeviceSite());
+  SetFileScannerFactory(&MakeFileScannerTiff);
   InstallWindowsMessagePump();
   InstallTempFileBands();
   int startup = facade_.CreateEngine();

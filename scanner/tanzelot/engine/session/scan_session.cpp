@@ -18,17 +18,24 @@ constexpr uint8_t kPreviewWhite = 255;
 
 bool OutputDumpAsked(uint32_t scanType) { return (scanType & scan_type::kOutputDump) != 0; }
 
-WqScan_BaseScan* MakeStage(uint32_t kind) {
+WqScan_BaseScan* MakeStage(uint32_t kind, ScanInputDump* inputDump) {
   switch (kind) {
     case scan_type::kDirect:
       return new (std::nothrow) WqScan_DirectScan();
     case scan_type::kResize:
       return new (std::nothrow) WqScan_ResizeScan();
-    case scan_type::kType1:
-      return new (std::nothrow) WqScan_Type1();
+    case scan_type::kType1: {
+      WqScan_Type1* stage = new (std::nothrow) WqScan_Type1();
+      if (stage != nullptr) stage->SetInputDump(inputDump);
+      return stage;
+    }
     default:
       return nullptr;
   }
+}
+
+void CloseOutputDump(ScanSession* session) {
+  if (session->dumpOn) CloseDumpFile(&session->dump);
 }
 
 bool IsStageKind(uint32_t kind) {
@@ -36,9 +43,6 @@ bool IsStageKind(uint32_t kind) {
 }
 
 }  // namespace
-
-// The output dump file of the page is not written by this build: `dumpOn` is kept so
-// that the scan type's switch stays visible to the callers.
 
 int CreateSession(const ScannerDeviceEntry* entry, ScanSession** out) {
   if (entry == nullptr || out == nullptr) return status::kBadArgument;
@@ -72,7 +76,7 @@ int OpenScanStage(ScanSession* session, const ScanParameters* record, uint32_t s
   CloseScanStage(session);
   const uint32_t kind = ScanKindOf(scanType);
   if (!IsStageKind(kind)) return status::kBadArgument;
-  session->stage.reset(MakeStage(kind));
+  session->stage.reset(MakeStage(kind, &session->inputDump));
   if (!session->stage) return status::kNoMemory;
   session->scanType = scanType;
   const int attached = session->stage->AttachScanner(session->scanner, record, scanType);
@@ -103,17 +107,29 @@ int StartScanPage(ScanSession* session, ScanParameters* record) {
       return made;
     }
   }
+  if (session->dumpOn) {
+    const int opened = OpenDump(record->outBits, &session->dump, session->outputDumpPath, record->outWidth,
+                                record->outHeight, record->outDpi);
+    if (opened != status::kOk) {
+      session->stage->EndScan(opened);
+      session->pageOpen = false;
+      return opened;
+    }
+  }
   return status::kOk;
 }
 
 int ReadScanLine(ScanSession* session, uint8_t* buffer) {
   if (session == nullptr || buffer == nullptr) return status::kBadArgument;
   if (!session->pageOpen || !session->stage) return status::kWrongState;
-  return session->stage->ReadLine(buffer, &session->preview);
+  const int read = session->stage->ReadLine(buffer, &session->preview);
+  if (read == status::kOk && session->dumpOn) AppendDumpLine(&session->dump, buffer);
+  return read;
 }
 
 int FinishScanPage(ScanSession* session, int code) {
   if (session == nullptr) return status::kBadArgument;
+  CloseOutputDump(session);
   if (!session->pageOpen || !session->stage) return status::kOk;
   session->pageOpen = false;
   return session->stage->EndScan(code);
@@ -122,7 +138,10 @@ int FinishScanPage(ScanSession* session, int code) {
 int CloseScanStage(ScanSession* session) {
   if (session == nullptr) return status::kBadArgument;
   int result = status::kOk;
-  if (session->pageOpen && session->stage) result = session->stage->EndScan(status::kWrongState);
+  if (session->pageOpen && session->stage) {
+    CloseOutputDump(session);
+    result = session->stage->EndScan(status::kWrongState);
+  }
   session->pageOpen = false;
   if (session->stageAttached && session->stage) result = session->stage->DetachScanner();
   session->stageAttached = false;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "scanner/tanzelot/engine/debugdump/debug_tiff_dump.h"
+#include "scanner/tanzelot/engine/debugdump/tiff_input_dump.h"
 #include "scanner/tanzelot/engine/params/scan_parameters.h"
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
 #include "scanner/tanzelot/engine/stages/base_scan.h"
@@ -21,7 +23,10 @@ struct ScanSession {
   uint32_t scanType = 0;                      // scan type of the current stage
   bool stageAttached = false;
   bool pageOpen = false;
+  DebugTiffDump dump;                         // output dump of the current page
   bool dumpOn = true;                         // output dump of the page (scan type bit 31)
+  const char* outputDumpPath = kOutputDumpPath;  // not owned; tests point it elsewhere
+  TiffScanInputDump inputDump;                // the Type1 stage's input dump (bit 30)
   ScanParameters current{};                   // the record the engine's next page is built in
   ScanPreviewBlock preview;                   // preview parameters, image and histogram
   std::vector<uint8_t> previewPixels;         // storage behind preview.image.pixels

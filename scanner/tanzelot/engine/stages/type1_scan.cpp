@@ -268,8 +268,12 @@ int WqScan_Type1::ProduceResampledLine(uint8_t* line, ScanPreviewBlock* preview)
   const bool sameFormat = static_cast<int32_t>(params_.scanFormat) == params_.outBits;
   if (!zoom_.IsActive() && !descreenOn_ && sameFormat && !Preview() && !Reprocess()) {
     const int status = ScannerReadLine(scanner_, line);
-    if (status != 0 || !inputDumpOpen_) return status;
-    return inputDump_->AppendLine(line);
+    if (status == 0 && inputDumpOpen_ && inputDumpLines_ < params_.scanHeight &&
+        inputDump_->AppendLine(line) == 0) {
+      ++inputDumpLines_;
+    }
+    // A dump that cannot be written only stops growing; the scan goes on.
+    return status;
   }
   if (Reprocess()) {
     const int status = ReadReprocessLine(preview);
