@@ -59,6 +59,7 @@ int CookieClose(void* cookie) {
 }
 
 std::FILE* OpenLimited(const char* path, const char* mode) {
+  if (g_limits.writersOnly && std::strchr(mode, 'w') == nullptr) return std::fopen(path, mode);
   std::FILE* real = std::fopen(path, mode);
   if (real == nullptr) return nullptr;
   auto* cookie = new Cookie{real, g_limits.bytesUntilFailure};

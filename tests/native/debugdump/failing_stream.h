@@ -10,6 +10,7 @@ namespace dumptest {
 struct StreamLimits {
   int64_t bytesUntilFailure = -1;  // per opened stream; -1: never fails
   bool seekFails = false;
+  bool writersOnly = false;        // streams opened for reading stay whole
 };
 
 // Installs the opener with these limits until the object goes away.

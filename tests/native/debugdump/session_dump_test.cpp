@@ -12,6 +12,9 @@
 #include "scanner/tanzelot/engine/session/scan_session.h"
 #include "scanner/tanzelot/engine/stages/scan_type.h"
 #include "tests/native/debugdump/tiff_fixture.h"
+#if defined(__GLIBC__)
+#include "tests/native/debugdump/failing_stream.h"
+#endif
 
 namespace tanzelot {
 namespace {
@@ -132,6 +135,25 @@ TEST_F(SessionDumpTest, InputDumpHoldsTheResamplerInput) {
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 148, file.end()), pixels);
   EXPECT_FALSE(dumptest::FileExists(outputPath_));
 }
+
+#if defined(__GLIBC__)
+// Lines that pass the stage unchanged go to the input dump too; a dump that cannot take
+// them (a full disk after two lines) only stops growing, and the page reads on.
+TEST_F(SessionDumpTest, FailedInputDumpWritesDoNotFailTheScan) {
+  ScanParameters p = Record(24, 24, 10);
+  ASSERT_EQ(OpenScanStage(session_, &p, scan_type::kType1 | scan_type::kInputDump), 0);
+  {
+    dumptest::FailingStreams streams({148 + 2 * 72, false, true});
+    ASSERT_EQ(StartScanPage(session_, &p), 0);
+    for (int y = 0; y < 10; ++y) {
+      std::vector<uint8_t> line(72);
+      ASSERT_EQ(ReadScanLine(session_, line.data()), 0) << "line " << y;
+    }
+    EXPECT_EQ(FinishScanPage(session_, 0), 0);
+  }
+  EXPECT_EQ(dumptest::ReadFile(inputPath_).size(), 148u + 2u * 72u);
+}
+#endif
 
 }  // namespace
 }  // namespace tanzelot
