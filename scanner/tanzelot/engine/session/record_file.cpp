@@ -55,7 +55,7 @@ RecordFile::~RecordFile() {
 int RecordFile::Open(const char* path, const char* mode) {
   if (stream_ != nullptr) Close();
   if (path == nullptr) return record_status::kIoFailure;
-  stream_ = std::fopen(path, mode);
+  stream_ = opener_ != nullptr ? opener_(path, mode) : std::fopen(path, mode);
   return stream_ != nullptr ? record_status::kOk : record_status::kIoFailure;
 }
 

@@ -28,7 +28,12 @@ constexpr int kMaxRecordNameLength = 63;
 // Owns one stdio stream opened in binary mode.
 class RecordFile {
  public:
+  // How a stream is opened: std::fopen unless a caller passes its own (tests pass one
+  // whose writes fail, to see what a failed write leaves behind).
+  using StreamOpener = std::FILE* (*)(const char* path, const char* mode);
+
   RecordFile() = default;
+  explicit RecordFile(StreamOpener opener) : opener_(opener) {}
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -45,6 +50,7 @@ class RecordFile {
 
  private:
   int Open(const char* path, const char* mode);
+  StreamOpener opener_ = nullptr;
   std::FILE* stream_ = nullptr;
 };
 
