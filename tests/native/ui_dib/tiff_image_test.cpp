@@ -190,3 +190,76 @@ INSTANTIATE_TEST_SUITE_P(Rows, TiffRowCases, ::testing::ValuesIn(kRowCases),
 
 }  // namespace
 }  // namespace tanzelot
+
+namespace tanzelot {
+namespace {
+
+// The test picture module's files (written by testbed/dib_pictures/make_cases.py, a
+// writer apart from the one above) give the results its Wine tests rely on.
+TEST(ParseTiff, CasesOfTheTestPictureModule) {
+  struct Case {
+    const char* file;
+    int result;
+    int32_t width, xResolution;
+  } const cases[] = {
+      {"rgb_little_endian.tif", 0, 4, 96}, {"rgb_big_endian.tif", 0, 4, 96}, {"zero_denominator.tif", 0, 4, 0},
+      {"premultiplied_pixel.tif", 0, 1, 96}, {"second_directory.tif", 4, 0, 0}, {"entries_33.tif", 4, 0, 0},
+      {"truncated_strip.tif", 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto file = ReadFile(std::string(TANZ_SOURCE_DIR) + "/testbed/dib_pictures/cases/" + c.file);
+    ASSERT_FALSE(file.empty());
+    TiffImageInfo info;
+    EXPECT_EQ(ParseTiff(file.data(), file.size(), &info), c.result);
+    EXPECT_EQ(info.width, c.width);
+    EXPECT_EQ(info.xResolution, c.xResolution);
+  }
+}
+
+#ifndef _WIN32
+// libtiff's reader, independent of ours, reads the written fixtures as we do.
+TEST(TiffWriterFixtures, ReadByTiffinfoAsByParseTiff) {
+  if (std::system("command -v tiffinfo >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "tiffinfo missing (libtiff-tools, installed by tools/install-packages.sh)";
+  }
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } const cases[] = {
+      {"little", ColourPicture(2, 2, 3, Rgb2x2()).Bytes()},
+      {"big", ColourPicture(2, 2, 3, Rgb2x2(), true).Bytes()},
+      {"rgba", ColourPicture(1, 1, 4, {64, 32, 16, 128}).Bytes()},
+      {"entries32", WithEntries(32).Bytes()},
+  };
+  const std::string dir = ::testing::TempDir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffImageInfo info;
+    ASSERT_EQ(ParseTiff(c.bytes.data(), c.bytes.size(), &info), 0);
+    const std::string path = dir + "ui_dib_" + c.name + ".tif";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    const std::string command = "tiffinfo '" + path + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string report;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) report += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << report;
+    std::remove(path.c_str());
+    EXPECT_NE(report.find("Image Width: " + std::to_string(info.width) + " Image Length: " +
+                          std::to_string(info.height)),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Samples/Pixel: " + std::to_string(info.samplesPerPixel)), std::string::npos) << report;
+    EXPECT_NE(report.find("Resolution: 96, 96"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Error"), std::string::npos) << report;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace tanzelot
