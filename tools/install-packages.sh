@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
           wine wine64 wine32:i386 xvfb xauth locales snmpd libvips-dev pkg-config
-          libtiff-tools)
+          libtiff-tools)  # tiffinfo: the independent reader of the TIFF files tests write
 
 missing=()
 for p in "${packages[@]}"; do
