@@ -234,7 +234,6 @@ TEST_P(NumericEditTyping, KeepsTheKindsCharactersAndConverts) {
   double value = 99;
   RunModal(dialog, [&](UiDriver& user, UiThreadWatch& watch) {
     HWND edit = user.Control(id);
-    SetFocus(edit);
     for (const char* key = c.keys; *key != '\0'; ++key) {
       if (*key == kHome || *key == kDelete) {
         PostMessageA(edit, WM_KEYDOWN, *key == kHome ? VK_HOME : VK_DELETE, 1);
