@@ -183,4 +183,11 @@ bool UiDriver::SavePicture(const std::string& test, const std::string& name) {
   return SaveDialogPicture(dialog_, test, name);
 }
 
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+  return info.hwndFocus;
+}
+
 }  // namespace testbed

@@ -48,6 +48,9 @@ class UiThreadWatch {
   tanz::UniqueWinHook messageHook_;
 };
 
+// The window that has the keyboard focus on the thread that runs `window`.
+HWND FocusOf(HWND window);
+
 // Time-out of each step that waits for the dialog's thread.
 constexpr DWORD kUiStepTimeoutMs = 10000;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scanner/tanzelot/ui/combo/combo_item_list.h"
+#include "testbed/uidriver/modal_run_win.h"
 #include "testbed/uidriver/ui_driver_win.h"
 #include "tests/wine/framework/test_dialog.h"
 
@@ -38,16 +39,7 @@ class ComboTest : public ::testing::Test {
   }
   template <class User>
   void RunModal(TestDialog& dialog, User user) {
-    UiThreadWatch watch;
-    std::thread driver([&] {
-      HWND window = watch.WaitForDialog(testbed::kUiStepTimeoutMs);
-      ASSERT_NE(window, nullptr);
-      UiDriver driven(window, &watch);
-      user(driven);
-      driven.Click(IDCANCEL);
-    });
-    dialog.DoModal();
-    driver.join();
+    EXPECT_TRUE(testbed::RunModalWhileDriven(dialog, user).opened) << "the dialog never came up";
   }
 };
 

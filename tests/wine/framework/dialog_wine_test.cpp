@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "testbed/uidriver/modal_run_win.h"
 #include "testbed/uidriver/ui_driver_win.h"
 #include "tests/wine/framework/test_dialog.h"
 
@@ -28,19 +29,9 @@ class DialogTest : public ::testing::Test {
   // Runs the dialog modally on this thread while `user` drives it from another.
   template <class User>
   INT_PTR RunModal(TestDialog& dialog, User user) {
-    UiThreadWatch watch;
-    bool found = false;
-    std::thread driver([&] {
-      HWND window = watch.WaitForDialog(testbed::kUiStepTimeoutMs);
-      found = window != nullptr;
-      if (!found) return;
-      UiDriver driven(window, &watch);
-      user(driven);
-    });
-    const INT_PTR result = dialog.DoModal();
-    driver.join();
-    EXPECT_TRUE(found) << "the dialog never came up";
-    return result;
+    const testbed::ModalRun run = testbed::RunModalWhileDriven(dialog, user);
+    EXPECT_TRUE(run.opened) << "the dialog never came up";
+    return run.result;
   }
 };
 

@@ -19,6 +19,7 @@
 #include "common/framework/dialog.h"
 #include "scanner/tanzelot/ui/combo/ds_combo_box_win.h"
 #include "scanner/tanzelot/ui/edit/my_edit_win.h"
+#include "testbed/uidriver/modal_run_win.h"
 #include "testbed/uidriver/ui_driver_win.h"
 #include "tests/wine/ui_edit/edit_test_ids.h"
 
@@ -96,13 +97,6 @@ LRESULT CALLBACK DialogThreadHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-HWND FocusOf(HWND dialog) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
-  return info.hwndFocus;
-}
-
 constexpr char kInternationalKey[] = "Control Panel\\International";
 
 std::optional<std::string> RegistrySeparator() {
@@ -155,24 +149,13 @@ class NumericEdit : public ::testing::Test {
   }
   void TearDown() override { UnhookWindowsHookEx(hook_); }
 
-  // Runs the dialog modally on this thread while `user` drives it from another; the
-  // driver ends it with Cancel unless the user did.
+  // Runs the dialog modally on this thread while `user` drives it from another; what
+  // the user left open is cancelled.
   template <class User>
   INT_PTR RunModal(EditTestDialog& dialog, User user) {
-    UiThreadWatch watch;
-    bool found = false;
-    std::thread driver([&] {
-      HWND window = watch.WaitForDialog(testbed::kUiStepTimeoutMs);
-      found = window != nullptr;
-      if (!found) return;
-      UiDriver driven(window, &watch);
-      user(driven, watch);
-      if (driven.IsOpen()) driven.Click(IDCANCEL);
-    });
-    const INT_PTR result = dialog.DoModal();
-    driver.join();
-    EXPECT_TRUE(found) << "the dialog never came up";
-    return result;
+    const testbed::ModalRun run = testbed::RunModalWhileDriven(dialog, user);
+    EXPECT_TRUE(run.opened) << "the dialog never came up";
+    return run.result;
   }
 
   std::vector<Notification> CompletionsOf(const EditTestDialog& dialog, int id) {
@@ -320,7 +303,7 @@ TEST_F(NumericEdit, TabAndShiftTabMoveTheFocusAndLosingItCompletesTheValue) {
       user.SendKey(IDC_EDIT_KIND2, VK_TAB);
       PostMessageA(user.dialog(), kSetShiftMessage, 0, 0);
       watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
-      focused = FocusOf(user.dialog());
+      focused = testbed::FocusOf(user.dialog());
       EXPECT_EQ(user.Text(IDC_EDIT_KIND2), "") << "no tab character in the edit";
     });
     EXPECT_EQ(focused, expected);
@@ -349,14 +332,14 @@ TEST_F(NumericEdit, DisplayEditIgnoresTheMouse) {
     display = user.Control(IDC_DISPLAY);
     edit = user.Control(IDC_EDIT_KIND4);
     user.SendKey(IDC_EDIT_KIND4, VK_END);
-    focusBefore = FocusOf(user.dialog());
+    focusBefore = testbed::FocusOf(user.dialog());
     const LPARAM at = MAKELPARAM(5, 5);
     for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
                          WM_MBUTTONDOWN, WM_MBUTTONUP}) {
       PostMessageA(display, message, message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0, at);
     }
     watch.Settle(display, testbed::kUiStepTimeoutMs);
-    focusAfter = FocusOf(user.dialog());
+    focusAfter = testbed::FocusOf(user.dialog());
     SendMessageA(display, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     RECT rect{};
     GetWindowRect(display, &rect);

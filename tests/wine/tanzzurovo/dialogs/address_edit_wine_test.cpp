@@ -44,13 +44,6 @@ LRESULT CALLBACK DialogThreadHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-HWND FocusOf(HWND dialog) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
-  return info.hwndFocus;
-}
-
 class AddressEdit : public UtilityDialogTest {
  protected:
   void SetUp() override {
@@ -82,7 +75,7 @@ TEST_F(AddressEdit, TabAndShiftTabMoveTheFocusToTheNeighbours) {
       user.SendKey(kIdAddressEdit, VK_TAB);
       PostMessageA(user.dialog(), kSetShiftMessage, 0, 0);
       watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
-      focused = FocusOf(user.dialog());
+      focused = testbed::FocusOf(user.dialog());
       EXPECT_EQ(user.Text(kIdAddressEdit), "") << "no tab character in the address";
     });
     ASSERT_NE(expected, nullptr);

@@ -8,6 +8,7 @@
 #include "scanner/tanzelot/engine/strings/string_table.h"
 #include "scanner/tanzzurovo/app/model_info.h"
 #include "scanner/tanzzurovo/setip/discovery_pass_win.h"
+#include "testbed/uidriver/modal_run_win.h"
 
 namespace tanzzurovo_test {
 namespace {
@@ -173,18 +174,9 @@ void UtilityDialogTest::TearDown() {
 
 INT_PTR UtilityDialogTest::RunModal(tanz::CDialog& dialog,
                                     const std::function<void(testbed::UiDriver&, testbed::UiThreadWatch&)>& user) {
-  testbed::UiThreadWatch watch;
-  std::thread driver([&] {
-    HWND window = watch.WaitForDialog(testbed::kUiStepTimeoutMs);
-    ASSERT_NE(window, nullptr) << "the dialog did not open";
-    testbed::UiDriver driven(window, &watch);
-    user(driven, watch);
-    // Whatever the user left open is closed, so that the test ends.
-    if (IsWindow(window) && IsWindowVisible(window)) PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-  });
-  const INT_PTR result = dialog.DoModal();
-  driver.join();
-  return result;
+  const testbed::ModalRun run = testbed::RunModalWhileDriven(dialog, user);
+  EXPECT_TRUE(run.opened) << "the dialog did not open";
+  return run.result;
 }
 
 }  // namespace tanzzurovo_test
