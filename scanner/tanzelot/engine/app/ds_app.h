@@ -9,6 +9,7 @@
 #include "common/win/socket_startup.h"
 #include "scanner/tanzelot/engine/settings/my_registory.h"
 #include "scanner/tanzelot/engine/twain/facade.h"
+#include "scanner/tanzelot/ui/gdiplus/my_gdiplus_win.h"
 
 namespace tanzelot {
 
@@ -38,6 +39,10 @@ class CTwainDSApp : public tanz::CWinApp {
   // The settings of the open model; its key is set when a source is opened.
   CMyRegistory& settings() { return settings_; }
 
+  // GDI+ for the custom controls; the main dialog starts and stops it. Nothing of it
+  // runs at load or unload (both under the loader lock).
+  CMyGdiplus& gdiplus() { return gdiplus_; }
+
   // The device lock: held while a source is open.
   HANDLE localDeviceMutex = nullptr;
   HANDLE globalDeviceMutex = nullptr;
@@ -48,6 +53,7 @@ class CTwainDSApp : public tanz::CWinApp {
   HMODULE resources_ = nullptr;
   DeVuvezDS facade_;
   CMyRegistory settings_;
+  CMyGdiplus gdiplus_;
   bool themed_ = false;
   double mainScale_ = 1.0;
   double versionScale_ = 1.0;
