@@ -244,4 +244,16 @@ TEST_F(TestBuild, EntryWithoutEngineSucceedsAndDoesNothing) {
   EXPECT_EQ(ds.Call(DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr), TWRC_SUCCESS);
 }
 
+// Load and unload run under the loader lock, where GDI+ must not be used: the source
+// leaves gdiplus.dll alone until its dialog starts GDI+.
+TEST(GdiplusAtLoad, LoadingAndUnloadingLeaveGdiplusUnloaded) {
+  ASSERT_EQ(GetModuleHandleA("gdiplus.dll"), nullptr);
+  {
+    LoadedSource ds(InstalledSource("ts7310mf"));
+    ASSERT_TRUE(ds.loaded()) << "load error " << ds.loadError();
+    EXPECT_EQ(GetModuleHandleA("gdiplus.dll"), nullptr);
+  }
+  EXPECT_EQ(GetModuleHandleA("gdiplus.dll"), nullptr);
+}
+
 }  // namespace
