@@ -97,9 +97,17 @@ TEST(ReprocessWorker, StopDuringAPassEndsTheThread) {
   EXPECT_EQ(rig.window.completed, 0);
 }
 
+// Thread starts cost about ten times as much under Wine: the Windows trees run fewer
+// rounds, the native tree (and its ThreadSanitizer build) the full number.
+#ifdef _WIN32
+constexpr int kStopRaceRounds = 1000;
+#else
+constexpr int kStopRaceRounds = 10000;
+#endif
+
 TEST(ReprocessWorker, StopRacingTheEndOfAPassAlwaysEndsTheThread) {
   RunUnderWatchdog([] {
-    for (int round = 0; round < 10000; ++round) {
+    for (int round = 0; round < kStopRaceRounds; ++round) {
       WorkerRig rig(0, /*lines=*/1);
       ASSERT_EQ(rig.worker.Start(), 0);
       rig.Request(0, round);
