@@ -9,6 +9,7 @@
 //   changed:<id>=<text>   waits until the control's text is no longer this
 //   disabled:<id>         waits until the control is disabled, the dialog still open
 //   close                 WM_CLOSE posted to the dialog (its close box)
+//   centred               the dialog's centre lies on its owner's (half sizes rounded down)
 //   key:<virtual key>     WM_KEYDOWN and WM_KEYUP posted to the dialog (13 presses the
 //                         default button)
 //   shot:<name>           TANZ_SCREENSHOT_DIR/<test name>/<name>.png
@@ -56,6 +57,22 @@ bool WaitDisabled(const testbed::UiDriver& driver, int id) {
   return driver.IsOpen() && driver.Control(id) != nullptr;
 }
 
+bool CentredOnOwner(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  RECT d{};
+  RECT o{};
+  if (owner == nullptr || !GetWindowRect(dialog, &d) || !GetWindowRect(owner, &o)) {
+    std::fprintf(stderr, "no owner\n");
+    return false;
+  }
+  const long left = o.left + (o.right - o.left) / 2 - (d.right - d.left) / 2;
+  const long top = o.top + (o.bottom - o.top) / 2 - (d.bottom - d.top) / 2;
+  if (d.left == left && d.top == top) return true;
+  std::fprintf(stderr, "dialog at %ld,%ld, owner %ld,%ld-%ld,%ld: expected %ld,%ld\n", d.left, d.top, o.left, o.top,
+               o.right, o.bottom, left, top);
+  return false;
+}
+
 bool WaitClosed(HWND window) {
   const ULONGLONG deadline = GetTickCount64() + kTimeoutMs;
   while (IsWindow(window)) {
@@ -85,6 +102,7 @@ bool RunStep(testbed::UiDriver& driver, const std::string& test, const std::stri
   std::string text;
   if (verb == "closed") return WaitClosed(driver.dialog());
   if (verb == "shot") return driver.SavePicture(test, argument);
+  if (verb == "centred") return CentredOnOwner(driver.dialog());
   if (verb == "close") return PostMessageA(driver.dialog(), WM_CLOSE, 0, 0) != FALSE;
   if (!SplitIdText(argument, &id, &text)) return false;
   if (verb == "click") return driver.Click(id);

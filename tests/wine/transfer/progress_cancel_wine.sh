@@ -51,9 +51,10 @@ reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1
 pass() { echo "ok   $1"; passed=$((passed + 1)); }
 fail() { printf 'FAIL %s\n%s\n' "$1" "$2"; failures=$((failures + 1)); }
 
-# 1. Glass, colour, one page per mechanism: the driver waits for the dialog to move past
-#    0 %, takes its picture and presses Cancel (the file transfer: the close box, which
-#    leaves the dialog open with Cancel disabled); the dialog goes with the page.
+# 1. Glass, colour, one page per mechanism: the dialog comes up centred over the host's
+#    window; the driver waits for it to move past 0 %, takes its picture and presses
+#    Cancel (for the file transfer the close box, which leaves the dialog open with
+#    Cancel disabled); the dialog goes with the page.
 for m in native memory file; do
   start_sim "glass-$m"
   rm -f "$work/cancel.bmp" "$work/boxes.log"
@@ -62,7 +63,7 @@ for m in native memory file; do
   rm -rf "$shots/progress_cancel_$m"
   press=click:2020
   [ "$m" = file ] && press=close
-  "$run" "$bin/uidriver.exe" "progress_cancel_$m" "Scanning in colour" 'changed:2021=  0 %' shot:page "$press" \
+  "$run" "$bin/uidriver.exe" "progress_cancel_$m" "Scanning in colour" centred 'changed:2021=  0 %' shot:page "$press" \
     disabled:2020 shot:cancelled closed \
     >"$work/driver-$m.out" 2>&1 &
   driver_pid=$!
