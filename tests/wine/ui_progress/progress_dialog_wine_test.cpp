@@ -316,6 +316,8 @@ class PreviewRunTest : public ProgressDialogTest {
     bool postEnd;        // false: the end message is lost
     bool waitForCancel;  // reads the cancel flag until it is set
     HANDLE release;      // the thread ends once this is set (null: at once)
+    HWND sendTo = nullptr;             // after its end message: a message sent to this window
+    std::atomic<bool> sendServed{false};
   };
   static DWORD WINAPI ScanThread(void* p) {
     auto* args = static_cast<ThreadArgs*>(p);
@@ -326,6 +328,13 @@ class PreviewRunTest : public ProgressDialogTest {
     if (args->release) WaitForSingleObject(args->release, testbed::kUiStepTimeoutMs);
     while (args->waitForCancel && !args->progress->cancelled()) Sleep(1);
     if (args->postEnd) PostMessageA(args->dialog, kProgressMessage, kProgressEnd, 0);
+    if (args->sendTo != nullptr) {
+      // Once the dialog has ended, its thread is in its final wait. Bounded, so that a
+      // wait that does not serve the message fails instead of hanging.
+      while (IsWindow(args->dialog)) Sleep(1);
+      DWORD_PTR answer = 0;
+      args->sendServed = SendMessageTimeoutA(args->sendTo, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer) != 0;
+    }
     return 0;
   }
 
@@ -373,6 +382,16 @@ TEST_F(PreviewRunTest, EndsWhenTheThreadEndsWithoutItsMessage) {
   ThreadArgs args{nullptr, nullptr, false, false, nullptr};
   EXPECT_EQ(Run(args, false, nullptr), CDlgUiProgress::PreviewRun::kEnded);
   EXPECT_FALSE(forcedEnd_) << "the dialog stayed up after its thread had ended";
+}
+
+// The dialog's thread waits for the scan thread at the end; a message the scan thread
+// sends to one of its windows meanwhile is served, not deadlocked.
+TEST_F(PreviewRunTest, ServesSentMessagesWhileWaitingForTheThread) {
+  StandInWindow other(0, 0, 50, 50);
+  ThreadArgs args{nullptr, nullptr, true, false, nullptr};
+  args.sendTo = other.window;
+  EXPECT_EQ(Run(args, false, nullptr), CDlgUiProgress::PreviewRun::kEnded);
+  EXPECT_TRUE(args.sendServed);
 }
 
 TEST_F(PreviewRunTest, CancelReachesTheScanThread) {

@@ -30,6 +30,15 @@ void RegisterBarClass() {
   InitCommonControlsEx(&controls);
 }
 
+// Waits for the handle while serving messages other threads send to this one, so that
+// a thread waiting in SendMessage on this thread cannot hold the wait up.
+void WaitServingSentMessages(HANDLE handle) {
+  while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
 bool IsMinimised(HWND window) { return window != nullptr && IsIconic(window) != FALSE; }
 
 }  // namespace
@@ -176,7 +185,7 @@ CDlgUiProgress::PreviewRun CDlgUiProgress::RunForPreview(HWND owner, const std::
   const bool threadWasStarted = static_cast<bool>(scanThread_);
   if (threadWasStarted) {
     // The dialog may end by the message just before the thread does.
-    WaitForSingleObject(scanThread_.get(), INFINITE);
+    WaitServingSentMessages(scanThread_.get());
     scanThread_.reset();
   }
   if (threadNotStarted_) return PreviewRun::kThreadNotStarted;
