@@ -34,6 +34,9 @@ class CDialog : public CWnd {
 
   // Makes the dialog's window for a modeless dialog. parent null: the constructor's.
   BOOL Create(HWND parent = nullptr);
+  // The owner of the windows made from now on (not owned); for a dialog object that
+  // outlives its windows and serves several owners.
+  void SetOwnerWindow(HWND parent) { parent_ = parent; }
   BOOL DestroyWindow();
 
   // A modal dialog's loop ends with this result. A modeless dialog is hidden and keeps

@@ -6,6 +6,10 @@
 //   click:<id>            BM_CLICK on the control
 //   settext:<id>=<text>   WM_SETTEXT
 //   expect:<id>=<text>    the control's text (WM_GETTEXT) must be exactly this
+//   changed:<id>=<text>   waits until the control's text is no longer this
+//   disabled:<id>         waits until the control is disabled, the dialog still open
+//   close                 WM_CLOSE posted to the dialog (its close box)
+//   centred               the dialog's centre lies on its owner's (half sizes rounded down)
 //   key:<virtual key>     WM_KEYDOWN and WM_KEYUP posted to the dialog (13 presses the
 //                         default button)
 //   shot:<name>           TANZ_SCREENSHOT_DIR/<test name>/<name>.png
@@ -33,6 +37,40 @@ HWND FindDialog(const char* caption) {
     if (GetTickCount64() >= deadline) return nullptr;
     Sleep(20);
   }
+}
+
+bool WaitTextChanged(const testbed::UiDriver& driver, int id, const std::string& text) {
+  const ULONGLONG deadline = GetTickCount64() + kTimeoutMs;
+  while (driver.Text(id) == text) {
+    if (!driver.IsOpen() || GetTickCount64() >= deadline) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+bool WaitDisabled(const testbed::UiDriver& driver, int id) {
+  const ULONGLONG deadline = GetTickCount64() + kTimeoutMs;
+  while (IsWindowEnabled(driver.Control(id))) {
+    if (!driver.IsOpen() || GetTickCount64() >= deadline) return false;
+    Sleep(20);
+  }
+  return driver.IsOpen() && driver.Control(id) != nullptr;
+}
+
+bool CentredOnOwner(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  RECT d{};
+  RECT o{};
+  if (owner == nullptr || !GetWindowRect(dialog, &d) || !GetWindowRect(owner, &o)) {
+    std::fprintf(stderr, "no owner\n");
+    return false;
+  }
+  const long left = o.left + (o.right - o.left) / 2 - (d.right - d.left) / 2;
+  const long top = o.top + (o.bottom - o.top) / 2 - (d.bottom - d.top) / 2;
+  if (d.left == left && d.top == top) return true;
+  std::fprintf(stderr, "dialog at %ld,%ld, owner %ld,%ld-%ld,%ld: expected %ld,%ld\n", d.left, d.top, o.left, o.top,
+               o.right, o.bottom, left, top);
+  return false;
 }
 
 bool WaitClosed(HWND window) {
@@ -64,9 +102,13 @@ bool RunStep(testbed::UiDriver& driver, const std::string& test, const std::stri
   std::string text;
   if (verb == "closed") return WaitClosed(driver.dialog());
   if (verb == "shot") return driver.SavePicture(test, argument);
+  if (verb == "centred") return CentredOnOwner(driver.dialog());
+  if (verb == "close") return PostMessageA(driver.dialog(), WM_CLOSE, 0, 0) != FALSE;
   if (!SplitIdText(argument, &id, &text)) return false;
   if (verb == "click") return driver.Click(id);
   if (verb == "settext") return driver.SetText(id, text);
+  if (verb == "changed") return WaitTextChanged(driver, id, text);
+  if (verb == "disabled") return WaitDisabled(driver, id);
   if (verb == "expect") {
     const std::string actual = driver.Text(id);
     if (actual != text) std::fprintf(stderr, "control %d reads \"%s\"\n", id, actual.c_str());

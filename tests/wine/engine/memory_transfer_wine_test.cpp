@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "scanner/tanzelot/engine/memory/host_memory.h"
+#include "scanner/tanzelot/engine/session/scan_thread_control.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/device_capabilities.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
@@ -21,6 +22,9 @@ constexpr int kWidth = 13;
 constexpr int kHeight = 40;
 constexpr int kPadded = 16;  // 8-bit rows padded to 4 bytes
 
+// Non-zero: the page must be turned or mirrored, so it is stored before it is served.
+int32_t g_imageFlags = 0;
+
 uint8_t Sample(int x, int y) { return static_cast<uint8_t>(x * 7 + y * 13); }
 
 // A scanner side without a thread: an 8-bit page, line by line.
@@ -28,7 +32,7 @@ int Serve(void* user, int code, CallbackRecord* record) {
   int& line = *static_cast<int*>(user);
   switch (code) {
     case tanzelot::scan::kImageInfo: {
-      const int32_t info[6] = {0, kWidth, kHeight, 8, 300, 0};
+      const int32_t info[6] = {0, kWidth, kHeight, 8, 300, g_imageFlags};
       std::memcpy(record->output, info, sizeof(info));
       return 0;
     }
@@ -95,6 +99,61 @@ TEST(SourceOwnedStripBuffer, HostPointerNamesABlockThatCannotMove) {
   TW_PENDINGXFERS pending{};
   ASSERT_EQ(engine.HandleTriplet(nullptr, DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
   EXPECT_EQ(engine.transfer.sourceBuffer, nullptr) << "freed once the host ended the transfer";
+}
+
+// A stored page is served from memory without waiting for the scan thread; after each
+// strip's progress the host's waiting messages are pumped, so that a progress dialog
+// (and its Cancel button) stays alive while the host is inside the triplet.
+int g_progressPosts = 0;
+int g_messagesPumped = 0;
+
+int PostOnProgress(void*, int code, CallbackRecord* record) {
+  if (code == tanzelot::event::kProgress && *static_cast<const int*>(record->input) >= 90) {
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+    ++g_progressPosts;
+  }
+  return 0;
+}
+
+tanzelot::PumpResult CountingPump(void*) {
+  MSG msg;
+  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return tanzelot::PumpResult::kNone;
+  if (msg.message == WM_APP) ++g_messagesPumped;
+  return tanzelot::PumpResult::kHandled;
+}
+
+TEST(StoredPageMemoryTransfer, PumpsTheHostsMessagesAfterEachStrip) {
+  tanzelot::DeVuvez engine(nullptr);
+  int line = 0;
+  g_imageFlags = 1;
+  g_progressPosts = g_messagesPumped = 0;
+  const tanzelot::HostMessagePump previous = tanzelot::CurrentHostMessagePump();
+  tanzelot::SetHostMessagePump(CountingPump);
+  engine.hostMemory = &tanzelot::WindowsHostMemory();
+  engine.userData = &line;
+  engine.eventCallback = PostOnProgress;
+  engine.scanCallback = Serve;
+  ASSERT_EQ(tanzelot::BuildDeviceCapabilities(engine, "Software\\Test"), 0);
+  engine.sourceOpen = true;
+  engine.enabled = true;
+  engine.transferReady = true;
+
+  uint16_t rc = TWRC_SUCCESS;
+  for (int strips = 0; rc == TWRC_SUCCESS && strips < 1000; ++strips) {
+    TW_IMAGEMEMXFER xfer{};
+    xfer.Memory.Flags = TWMF_DSOWNS | TWMF_POINTER;
+    xfer.Memory.Length = 4096;
+    rc = engine.HandleTriplet(nullptr, DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
+    MSG waiting;
+    EXPECT_FALSE(PeekMessageA(&waiting, nullptr, WM_APP, WM_APP, PM_REMOVE)) << "strip " << strips << " left a message";
+  }
+  tanzelot::SetHostMessagePump(previous);
+  g_imageFlags = 0;
+  EXPECT_EQ(rc, TWRC_XFERDONE);
+  EXPECT_GT(g_progressPosts, 1);
+  EXPECT_EQ(g_messagesPumped, g_progressPosts);
+  TW_PENDINGXFERS pending{};
+  EXPECT_EQ(engine.HandleTriplet(nullptr, DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "scanner/tanzelot/engine/app/report_scan_error.h"
 #include "scanner/tanzelot/engine/app/session_settings.h"
 #include "scanner/tanzelot/engine/glue/glue_common.h"
+#include "scanner/tanzelot/engine/glue/progress_events.h"
 #include "scanner/tanzelot/engine/glue/progress_seam.h"
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
 #include "scanner/tanzelot/engine/session/scan_session.h"
@@ -129,14 +130,14 @@ ProgressCancelCheck g_progressCancel = nullptr;
 // Event 21: the page's progress; 11 when the user cancelled.
 int OnProgress(CallbackRecord* record) {
   const int percent = (record && record->input) ? *static_cast<const int*>(record->input) : 0;
-  return g_progressCancel && g_progressCancel(percent) ? status::kCancelled : status::kOk;
+  return OnProgressReport(percent);
 }
 
 // Event 22: a page ended. Every page counts, so duplex back sides are told apart with
 // or without a progress display.
 int OnPageEnds() {
   ++SharedState().pageCounter;
-  return status::kOk;
+  return OnPageEndsProgress();
 }
 
 // Event 3: a capability with "U" was read or changed.
@@ -236,8 +237,9 @@ int DsEventCallback(void*, int code, CallbackRecord* record) {
     case event::kDisable:
       return OnDisable();
     case event::kEndOfTransfers:
-    case event::kPageStarts:
       return status::kOk;
+    case event::kPageStarts:
+      return engine ? OnPageStartsProgress(*engine) : status::kWrongState;
     case event::kProgress:
       return OnProgress(record);
     case event::kPageEnds:

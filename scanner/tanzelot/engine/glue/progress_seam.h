@@ -1,6 +1,6 @@
 #pragma once
-// The progress dialog's cancel button, as event 21 sees it. Until the dialog exists the
-// test build sets a rule here that cancels at a given percentage.
+// A cancel rule beside the progress dialog's button, as event 21 sees it: the test build
+// sets one that cancels at a given percentage, for hosts that cannot press the button.
 namespace tanzelot {
 
 // Whether the user has cancelled at `percent`; null: never.

@@ -27,6 +27,7 @@ constexpr auto kKeepAlivePause = std::chrono::milliseconds(300);
 }  // namespace
 
 void SetHostMessagePump(HostMessagePump pump) { g_pump.store(pump); }
+HostMessagePump CurrentHostMessagePump() { return g_pump.load(); }
 
 ScanThreadControl::~ScanThreadControl() { Stop(false); }
 

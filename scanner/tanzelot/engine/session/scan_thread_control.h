@@ -26,6 +26,8 @@ enum class PumpResult { kNone, kHandled, kQuit };
 using HostMessagePump = PumpResult (*)(void* owner);
 // Installed by the Windows side; without one, waits do not pump.
 void SetHostMessagePump(HostMessagePump pump);
+// The installed pump; null when none is.
+HostMessagePump CurrentHostMessagePump();
 
 namespace thread_state {
 constexpr int kRunning = 1;

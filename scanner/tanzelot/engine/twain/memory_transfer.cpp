@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "scanner/tanzelot/engine/session/scan_thread_control.h"
 #include "scanner/tanzelot/engine/status/exception_status.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/transfer/image_store.h"
@@ -255,6 +256,15 @@ void EndMemoryPage(DeVuvez& engine, CallbackRecord& record, int* status) {
   }
 }
 
+// Every message waiting on the host's thread, each offered to the source first; a quit
+// message stays for the host's own loop.
+void PumpWaitingHostMessages(DeVuvez& engine) {
+  HostMessagePump pump = CurrentHostMessagePump();
+  if (pump == nullptr) return;
+  while (pump(&engine) == PumpResult::kHandled) {
+  }
+}
+
 // One strip of the page, the first one starting it; a page that ends here (done or
 // failed) is ended.
 int ServeStrip(DeVuvez& engine, twain::TW_IMAGEMEMXFER* xfer, CallbackRecord& record) {
@@ -280,6 +290,9 @@ int ServeStrip(DeVuvez& engine, twain::TW_IMAGEMEMXFER* xfer, CallbackRecord& re
     progress.input = &percent;
     progress.inputSize = sizeof(percent);
     status = engine.CallEvent(event::kProgress, &progress);
+    // A stored page is served from memory without waiting for the scan thread, so
+    // nothing else would let the progress dialog (and its Cancel) see its messages.
+    if (status == status::kOk && StoredPage(state)) PumpWaitingHostMessages(engine);
   }
 
   if (status == status::kOk && state.rowsDone < state.imageRows) {
