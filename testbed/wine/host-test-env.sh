@@ -39,3 +39,28 @@ expect() {
 reg_add() { /usr/lib/wine/wine64 reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1 || { echo "reg add $2 failed"; exit 1; }; }
 # host_session STEP...: the test host runs the steps on the first model's test build.
 host_session() { timeout 300 "$run" "$host" session "$source_name" "$@" 2>&1; }
+
+# The scripts that scan from a simulated network device set sim (the simulator program),
+# work (their temporary folder) and sim_pid, and stop the device themselves.
+# start_network_device NAME ADDRESS [OPTION...]: the device on ADDRESS, tracing to
+# $work/NAME.trace, and the source pointed at it; ends the script when it does not start.
+start_network_device() {
+  local name=$1 address=$2
+  shift 2
+  "$sim" --address "$address" --type 241 --ignore-stdin --time-limit 900 --trace "$work/$name.trace" "$@" \
+    >"$work/$name.out" 2>"$work/$name.err" &
+  sim_pid=$!
+  for _ in $(seq 100); do grep -q listening "$work/$name.out" 2>/dev/null && break; sleep 0.05; done
+  grep -q listening "$work/$name.out" || { echo "device $name did not start"; cat "$work/$name.err"; exit 1; }
+  reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
+}
+
+# store_network_connection: a first open writes the model's default settings; then the
+# network connection is stored, so that later opens ask nothing.
+store_network_connection() {
+  local first
+  first=$(host_session open)
+  printf '%s\n' "$first" | grep -q '^open .*rc=1 cc=5$' || { echo "first open: $first"; exit 1; }
+  reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
+  reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1
+}

@@ -35,18 +35,10 @@ start_sim() {
   local name=$1
   shift
   stop_sim
-  "$sim" --address "$address" --type 241 --ignore-stdin --time-limit 600 --trace "$work/$name.trace" \
-    --fault 'readblock+=split:8' --split-pause 150 "$@" >"$work/$name.out" 2>"$work/$name.err" &
-  sim_pid=$!
-  for _ in $(seq 100); do grep -q listening "$work/$name.out" 2>/dev/null && break; sleep 0.05; done
-  grep -q listening "$work/$name.out" || { echo "device $name did not start"; cat "$work/$name.err"; exit 1; }
-  reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
+  start_network_device "$name" "$address" --fault 'readblock+=split:8' --split-pause 150 "$@"
 }
 
-first=$(host_session open)
-printf '%s\n' "$first" | grep -q '^open .*rc=1 cc=5$' || { echo "first open: $first"; exit 1; }
-reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
-reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1
+store_network_connection
 
 pass() { echo "ok   $1"; passed=$((passed + 1)); }
 fail() { printf 'FAIL %s\n%s\n' "$1" "$2"; failures=$((failures + 1)); }

@@ -26,26 +26,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-
 # start_sim NAME ADDRESS [OPTION...]: a simulator tracing to $work/NAME.trace, and the
 # source pointed at it.
 start_sim() {
   local name=$1 address=$2
   shift 2
   stop_sim
-  "$sim" --address "$address" --type 241 --ignore-stdin --time-limit 900 --trace "$work/$name.trace" "$@" \
-    >"$work/$name.out" 2>"$work/$name.err" &
-  sim_pid=$!
-  for _ in $(seq 100); do grep -q listening "$work/$name.out" 2>/dev/null && break; sleep 0.05; done
-  grep -q listening "$work/$name.out" || { echo "device $name did not start"; cat "$work/$name.err"; exit 1; }
-  reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
+  start_network_device "$name" "$address" "$@"
 }
 
-# A first open writes the model's default settings; then the network connection is stored.
-first=$(host_session open)
-printf '%s\n' "$first" | grep -q '^open .*rc=1 cc=5$' || { echo "first open: $first"; exit 1; }
-reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
-reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1
+store_network_connection
 
 failures=0 passed=0
 pass() { echo "ok   $1"; passed=$((passed + 1)); }
