@@ -85,9 +85,12 @@ TEST(MessageServingWait, ServesTheWorkersRepaintsWhileWaiting) {
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = "TanzPreviewPaneStandIn";
   ASSERT_NE(RegisterClassA(&wc), 0);
-  HWND pane = CreateWindowA(wc.lpszClassName, "pane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150,
-                            nullptr, nullptr, wc.hInstance, nullptr);
+  // Shown without taking the activation: dialog tests of other processes that run beside
+  // this one depend on their keyboard focus.
+  HWND pane = CreateWindowExA(WS_EX_NOACTIVATE, wc.lpszClassName, "pane", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150,
+                              nullptr, nullptr, wc.hInstance, nullptr);
   ASSERT_NE(pane, nullptr);
+  ShowWindow(pane, SW_SHOWNOACTIVATE);
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   ValidateRect(pane, nullptr);
