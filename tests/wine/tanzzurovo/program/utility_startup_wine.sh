@@ -38,14 +38,10 @@ check() {
 }
 reg() { /usr/lib/wine/wine64 reg "$@" 2>/dev/null | tr -d '\r'; }
 has_key() { /usr/lib/wine/wine64 reg query "$1" >/dev/null 2>&1; }
-# wait_for PID...: each program's end (at most 60 s), then its exit status is reaped.
+# wait_for PID...: each program's end; they are started under `timeout`, so they end.
 wait_for() {
   local pid
-  for pid in "$@"; do
-    for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  for pid in "$@"; do wait "$pid" 2>/dev/null; done
 }
 boxes() { [ ! -f "$work/${1:-boxes}.log" ] || tr -d '\r' <"$work/${1:-boxes}.log"; }
 missing="0|%s|The necessary file could be missing or damaged."
@@ -68,7 +64,7 @@ for case in "T7310NUT|$title0|$key" "T7315NUT|$title1|$key1"; do
   reg add "$answer_key" /v IPDlgRet /t REG_DWORD /d 0 /f >/dev/null
   rm -f "$work/boxes.log"
   cp "$variant" "$work/$name.exe"
-  "$run" "$work/$name.exe" &
+  timeout 120 "$run" "$work/$name.exe" &
   utility=$!
   timeout 120 "$run" "$TANZ_BUILD_DIR/bin/uidriver.exe" utility_startup "$title" \
     "shot:${name}_started_without_options" click:2 closed
@@ -117,7 +113,7 @@ rm -rf "$install1"
 # --- Single instance ---------------------------------------------------------------
 cp "$variant" "$work/T7315NUT.exe"
 # A second start beside a running one.
-TANZ_MSGBOX_LOG="$win_work\\first.log" "$run" "$work/T7315NUT.exe" &
+TANZ_MSGBOX_LOG="$win_work\\first.log" timeout 120 "$run" "$work/T7315NUT.exe" &
 first=$!
 timeout 60 "$run" "$TANZ_BUILD_DIR/bin/uidriver.exe" utility_startup "$title1" shot:first_instance
 opened=$?
@@ -136,9 +132,9 @@ check "the first carried on to its Cancel (driver rc $driver, boxes: $(boxes fir
 refused=0 rounds=20
 for round in $(seq $rounds); do
   rm -f "$work/a.log" "$work/b.log"
-  TANZ_MSGBOX_LOG="$win_work\\a.log" "$run" "$work/T7315NUT.exe" &
+  TANZ_MSGBOX_LOG="$win_work\\a.log" timeout 120 "$run" "$work/T7315NUT.exe" &
   a=$!
-  TANZ_MSGBOX_LOG="$win_work\\b.log" "$run" "$work/T7315NUT.exe" &
+  TANZ_MSGBOX_LOG="$win_work\\b.log" timeout 120 "$run" "$work/T7315NUT.exe" &
   b=$!
   # The refused one ends by itself; the running one waits for its Cancel.
   for _ in $(seq 300); do
