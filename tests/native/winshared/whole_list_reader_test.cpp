@@ -1,4 +1,4 @@
-#include "scanner/tanzelot/engine/winshared/whole_list_reader.h"
+#include "common/win/whole_list_reader.h"
 
 #include <gtest/gtest.h>
 

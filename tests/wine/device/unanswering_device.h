@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "scanner/tanzelot/engine/snmp/scoped_socket_win.h"
-#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
+#include "common/win/scoped_kernel_handle.h"
 
 namespace devwine {
 

@@ -12,7 +12,7 @@
 #include "scanner/tanzelot/engine/device/usb_transport_win.h"
 #include "scanner/tanzelot/engine/device/windows_device_site.h"
 #include "scanner/tanzelot/engine/device/wq_scanner_custom.h"
-#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
+#include "common/win/scoped_kernel_handle.h"
 #include "tests/wine/device/device_wine_support.h"
 #include "tests/wine/device/pipe_device.h"
 #include "tests/wine/device/pipe_device_end.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
+#include "common/win/scoped_kernel_handle.h"
 #include "testbed/snmp/unix_program_win.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "scanner/tanzelot/engine/winshared/comctl_loaded.h"
 #include "scanner/tanzelot/engine/winshared/named_mutex.h"
 #include "scanner/tanzelot/engine/winshared/os_version.h"
-#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
+#include "common/win/scoped_kernel_handle.h"
 
 namespace tanz::test {
 namespace {

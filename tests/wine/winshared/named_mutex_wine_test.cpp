@@ -7,7 +7,7 @@
 
 #include "child_modes.h"
 #include "scanner/tanzelot/engine/winshared/named_mutex.h"
-#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
+#include "common/win/scoped_kernel_handle.h"
 #include "test_support.h"
 
 namespace tanz {

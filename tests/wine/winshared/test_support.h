@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
+#include "common/win/scoped_kernel_handle.h"
 
 namespace tanz::test {
 

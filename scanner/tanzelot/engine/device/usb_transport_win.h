@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "scanner/tanzelot/engine/device/scanner_file_io.h"
-#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
+#include "common/win/scoped_kernel_handle.h"
 
 namespace tanzelot {
 

@@ -11,7 +11,7 @@
 #include "scanner/tanzelot/engine/glue/glue_common.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
-#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
+#include "common/win/scoped_kernel_handle.h"
 
 namespace tanzelot {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "common/win/message_box.h"
-#include "scanner/tanzelot/engine/strings/ansi_code_page.h"
+#include "common/win/ansi_code_page.h"
 #include "scanner/tanzelot/engine/strings/dialog_ratio.h"
 
 namespace tanz {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
+#include "common/win/scoped_kernel_handle.h"
 
 namespace tanzelot {
 namespace {

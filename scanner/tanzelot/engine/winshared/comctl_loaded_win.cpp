@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "scanner/tanzelot/engine/winshared/whole_list_reader.h"
+#include "common/win/whole_list_reader.h"
 #include "scanner/tanzelot/engine/winshared/winshared_test_seams.h"
 
 namespace tanz {

@@ -1,6 +1,6 @@
 #include "scanner/tanzelot/engine/winshared/named_mutex.h"
 
-#include "scanner/tanzelot/engine/winshared/scoped_kernel_handle.h"
+#include "common/win/scoped_kernel_handle.h"
 
 namespace tanz {
 

@@ -5,13 +5,12 @@
 
 #include <vector>
 
+#include "common/win/os_version_query.h"
 #include "scanner/tanzelot/engine/winshared/comctl_version_check.h"
 
 namespace tanz {
 
-// Fills the record (its size field is already set); false when the version cannot be read.
-using OsVersionQuery = bool (*)(OSVERSIONINFOEXA* info);
-void SetOsVersionQuery(OsVersionQuery query);
+// SetOsVersionQuery (common/win/os_version_query.h) replaces the version query.
 
 // The file versions of the common controls copies loaded in this process.
 using ComctlVersionLister = std::vector<FileVersion> (*)();

@@ -1,4 +1,4 @@
-#include "scanner/tanzelot/engine/strings/ansi_code_page.h"
+#include "common/win/ansi_code_page.h"
 
 #include <windows.h>
 
