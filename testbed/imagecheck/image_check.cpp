@@ -1,5 +1,6 @@
 #include "testbed/imagecheck/image_check.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -44,7 +45,9 @@ CheckOutcome CheckImage(const BmpImage& image, const devicesim::Window& window, 
   }
   if (!image.storedBottomUp) return Mismatch("rows stored top-down (negative height)");
   const int32_t pels = PelsPerMeter(window.Dpi());
-  if (std::abs(image.xPelsPerMeter - pels) > 1 || std::abs(image.yPelsPerMeter - pels) > 1) {
+  // A file may claim any 32-bit density: compare in 64 bits so a far-off one cannot overflow.
+  const auto off = [pels](int32_t claimed) { return std::llabs(int64_t{claimed} - pels) > 1; };
+  if (off(image.xPelsPerMeter) || off(image.yPelsPerMeter)) {
     return Mismatch("resolution " + std::to_string(image.xPelsPerMeter) + "x" + std::to_string(image.yPelsPerMeter) +
                     " pixels per metre, " + std::to_string(window.Dpi()) + " dpi is " + std::to_string(pels));
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -136,12 +138,15 @@ TEST(ImageCheck, RefusesWhatDoesNotFitTheWindow) {
   higher.resolutionCode = 1;
   Window narrower = w;
   narrower.width = 598;  // 149 pixels at 150 dpi
+  BmpImage farOffDensity = AsBmp(good, 150);
+  farOffDensity.xPelsPerMeter = INT32_MIN + 1;
   const Case kCases[] = {
       {"another page of the feeder", AsBmp(good, 150), w, 1, "pixel x=0 y=0"},
       {"bits differ from the window", AsBmp(good, 150), grey, 0, "bits 24"},
       {"top-down rows", topDown, w, 0, "top-down"},
       {"resolution field", AsBmp(good, 300), w, 0, "resolution"},
       {"resolution of the window", AsBmp(good, 150), higher, 0, "resolution"},
+      {"density far below any resolution", farOffDensity, w, 0, "resolution"},
       {"wider than the device's lines", AsBmp(good, 150), narrower, 0, "exceeds"},
   };
   for (const Case& c : kCases) {
