@@ -100,6 +100,12 @@ endfunction()
 # Native: one CTest case per gtest case. Windows: one CTest case per program, under Wine.
 function(tanz_add_gtest name)
   cmake_parse_arguments(T "RUN_SERIAL" "" "SOURCES;LIBS;WINE_ENV" ${ARGN})
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/tests/native/" in_portable_tests)
+  if(WIN32 AND in_portable_tests EQUAL 0 AND NOT TANZ_PORTABLE_TESTS_UNDER_WINE)
+    # Declared (its directory may set options on it) but neither built nor run here.
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
