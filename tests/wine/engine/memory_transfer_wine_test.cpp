@@ -53,17 +53,25 @@ int Serve(void* user, int code, CallbackRecord* record) {
 
 int AcceptEvents(void*, int, CallbackRecord*) { return 0; }
 
-TEST(SourceOwnedStripBuffer, HostPointerNamesABlockThatCannotMove) {
-  tanzelot::DeVuvez engine(nullptr);
-  int line = 0;
+// An engine with its source open and enabled and a page ready to transfer from Serve.
+::testing::AssertionResult ReadyForTransfer(tanzelot::DeVuvez& engine, int* line,
+                                            int (*events)(void*, int, CallbackRecord*)) {
   engine.hostMemory = &tanzelot::WindowsHostMemory();
-  engine.userData = &line;
-  engine.eventCallback = AcceptEvents;
+  engine.userData = line;
+  engine.eventCallback = events;
   engine.scanCallback = Serve;
-  ASSERT_EQ(tanzelot::BuildDeviceCapabilities(engine, "Software\\Test"), 0);
+  const int built = tanzelot::BuildDeviceCapabilities(engine, "Software\\Test");
+  if (built != 0) return ::testing::AssertionFailure() << "capabilities not built: " << built;
   engine.sourceOpen = true;
   engine.enabled = true;
   engine.transferReady = true;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(SourceOwnedStripBuffer, HostPointerNamesABlockThatCannotMove) {
+  tanzelot::DeVuvez engine(nullptr);
+  int line = 0;
+  ASSERT_TRUE(ReadyForTransfer(engine, &line, AcceptEvents));
 
   uint16_t rc = TWRC_SUCCESS;
   int strips = 0;
@@ -129,14 +137,7 @@ TEST(StoredPageMemoryTransfer, PumpsTheHostsMessagesAfterEachStrip) {
   g_progressPosts = g_messagesPumped = 0;
   const tanzelot::HostMessagePump previous = tanzelot::CurrentHostMessagePump();
   tanzelot::SetHostMessagePump(CountingPump);
-  engine.hostMemory = &tanzelot::WindowsHostMemory();
-  engine.userData = &line;
-  engine.eventCallback = PostOnProgress;
-  engine.scanCallback = Serve;
-  ASSERT_EQ(tanzelot::BuildDeviceCapabilities(engine, "Software\\Test"), 0);
-  engine.sourceOpen = true;
-  engine.enabled = true;
-  engine.transferReady = true;
+  ASSERT_TRUE(ReadyForTransfer(engine, &line, PostOnProgress));
 
   uint16_t rc = TWRC_SUCCESS;
   for (int strips = 0; rc == TWRC_SUCCESS && strips < 1000; ++strips) {
