@@ -19,7 +19,7 @@ namespace tanzelot {
 
 class WqScanner_BaseScanner;
 
-enum class ScannerHolder { kNone, kHost, kKeepAlive };
+enum class ScannerHolder { kNone, kHost, kKeepAlive, kPreview };
 
 class ScannerAccess {
  public:
