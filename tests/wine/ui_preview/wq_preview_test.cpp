@@ -96,10 +96,15 @@ class StandInView final : public PreviewMainView {
   WqPreview* preview = nullptr;
   CMyDibSection2* display = nullptr;
   std::atomic<int> paints{0};
+  std::function<void()> onSent;  // WM_APP, sent by a test's helper thread
 
  private:
   static LRESULT CALLBACK PaneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<StandInView*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (msg == WM_APP && self != nullptr) {
+      if (self->onSent) self->onSent();
+      return 0;
+    }
     if (msg == WM_PAINT && self != nullptr) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
@@ -165,7 +170,7 @@ void ExpectDisplayShowsImage(const CMyDibSection2& image, const CMyDibSection2& 
 }
 
 class WqPreviewTest : public ::testing::Test {
- protected:
+ public:  // the case tables' functions reach in
   static void SetUpTestSuite() {
     devwine::UseShortTimings();
     devwine::ServeFirstModel();
@@ -194,6 +199,9 @@ class WqPreviewTest : public ::testing::Test {
     links.settings = &settings_;
     links.session = [this]() -> ScanSession* {
       if (GetCurrentThreadId() != testThread_ && passStarted_) SetEvent(passStarted_.get());
+      if (GetCurrentThreadId() != testThread_ && holdNextPass_.exchange(false)) {
+        WaitForSingleObject(passReleased_.get(), testbed::kUiStepTimeoutMs);
+      }
       return scannerOpen_ ? &session_ : nullptr;
     };
     links.startThread = [this](LPTHREAD_START_ROUTINE start, void* argument) -> HANDLE {
@@ -259,6 +267,8 @@ class WqPreviewTest : public ::testing::Test {
   bool scannerOpen_ = false;
   std::atomic<bool> threadRefused_{false};
   tanz::UniqueKernelHandle passStarted_;
+  std::atomic<bool> holdNextPass_{false};  // the next pass waits for passReleased_
+  tanz::UniqueKernelHandle passReleased_;
   RECT dialogRect_{};
   WqPreview preview_;  // last: its worker stops before what it uses goes
 };
@@ -389,6 +399,50 @@ TEST_F(WqPreviewTest, RequestWaitCyclesWithRepaintsAndAStopMidPass) {
   EXPECT_GE(view_.paints - paintsBefore, kCycles / 2);
   // The stopped pass left the last complete pass's lines or its own, each whole.
   for (int y = 0; y < preview_.height(); ++y) ASSERT_FALSE(LineIs(preview_, y, kUnread)) << y;
+}
+
+// Before the dialog remakes or forgets the bitmaps it parks the worker and waits until a
+// running pass has left them. The pass is held at its start; a helper thread sends the
+// dialog's thread a message, which its wait serves: by then the dialog must not have
+// gone on.
+TEST_F(WqPreviewTest, ParkingWaitsForTheRunningPass) {
+  const struct {
+    const char* action;
+    void (*run)(WqPreviewTest& test);
+  } actions[] = {
+      {"preview scan", [](WqPreviewTest& t) { EXPECT_EQ(t.Scan(WqPreview::kPreviewMode), 0); }},
+      {"forget (Clear, window start)", [](WqPreviewTest& t) { t.preview_.ForgetPreview(); }},
+  };
+  OpenDevice({});
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.action);
+    ASSERT_EQ(Scan(WqPreview::kPreviewMode), 0);
+    ASSERT_EQ(preview_.StartReprocessThread(), 0);
+    passStarted_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    passReleased_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    holdNextPass_ = true;
+    std::atomic<bool> actionDone{false};
+    bool wentOnDuringThePass = true;
+    view_.onSent = [&] { wentOnDuringThePass = actionDone || LineIs(display_, 0, kUnread); };
+    ASSERT_EQ(preview_.RequestReprocess(0), 0);
+    ASSERT_EQ(WaitForSingleObject(passStarted_.get(), testbed::kUiStepTimeoutMs), WAIT_OBJECT_0);
+    std::thread helper([&] {
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutA(view_.Window(), WM_APP, 0, 0, SMTO_NORMAL, testbed::kUiStepTimeoutMs, &answer);
+      SetEvent(passReleased_.get());
+    });
+    {
+      Watchdog watchdog(30000);
+      action.run(*this);
+      actionDone = true;
+      PumpPaints();  // a message not served yet is served here
+      helper.join();
+    }
+    EXPECT_FALSE(wentOnDuringThePass);
+    view_.onSent = nullptr;
+    preview_.StopReprocessThread();
+    passStarted_.reset();
+  }
 }
 
 TEST_F(WqPreviewTest, ColourReverseReversesTheBarsAndSwapsTheMarks) {
