@@ -18,7 +18,7 @@
 #include "scanner/tanzelot/engine/params/scan_parameters.h"
 #include "scanner/tanzelot/ui/dib/my_dib_section2_win.h"
 #include "scanner/tanzelot/ui/preview/message_serving_wait_win.h"
-#include "scanner/tanzelot/ui/preview/preview_main_view.h"
+#include "scanner/tanzelot/ui/preview/preview_main_view_win.h"
 #include "scanner/tanzelot/ui/preview/reprocess_worker.h"
 
 namespace tanzelot {
