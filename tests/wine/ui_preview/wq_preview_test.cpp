@@ -289,6 +289,8 @@ TEST_F(WqPreviewTest, CancelAtHalfKeepsTheLinesReadAndThePreview) {
         user.Click(progress_ids::kCancel);
         break;
       }
+      lock.unlock();
+      SwitchToThread();  // lets the scan thread have the lock for its next line
     }
     user.SavePicture("WqPreviewTest", "cancel-at-half");
   });
