@@ -1,6 +1,6 @@
 #pragma once
 // Makes the scanner one user's at a time: the host's side (transfers, feeder and status
-// questions, the close), the keep-alive query and later the preview exclude one another.
+// questions, the close), the keep-alive query and the preview scan exclude one another.
 //
 // The scanner belongs to a kind of holder, not to a thread: a memory transfer holds it
 // from one triplet to a later one, and the host may send that later triplet from another
@@ -19,7 +19,7 @@ namespace tanzelot {
 
 class WqScanner_BaseScanner;
 
-enum class ScannerHolder { kNone, kHost, kKeepAlive };
+enum class ScannerHolder { kNone, kHost, kKeepAlive, kPreview };
 
 class ScannerAccess {
  public:

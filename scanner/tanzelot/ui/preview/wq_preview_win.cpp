@@ -1,0 +1,118 @@
+#include "scanner/tanzelot/ui/preview/wq_preview_win.h"
+
+#include <algorithm>
+
+#include "scanner/tanzelot/engine/session/scan_session.h"
+#include "scanner/tanzelot/engine/settings/settings_backend.h"
+#include "scanner/tanzelot/engine/twain/tick_count.h"
+
+namespace tanzelot {
+
+namespace {
+constexpr int kHistogramBins = 256;
+}  // namespace
+
+WqPreview::WqPreview() : worker_(&TickCountMs, pass_, window_, wait_) {}
+
+WqPreview::~WqPreview() { worker_.Stop(); }
+
+void WqPreview::Connect(const PreviewLinks& links) { links_ = links; }
+
+int WqPreview::StartReprocessThread() { return worker_.Start(); }
+
+int WqPreview::StopReprocessThread() { return worker_.Stop(); }
+
+int WqPreview::BuildParameters(ScanParameters* out, int request) {
+  if (links_.settings == nullptr) return 2;
+  BuilderInputs in;
+  in.settings = links_.settings;
+  if (links_.view != nullptr) {
+    const CropRect crop = links_.view->GetCropRect();
+    in.crop[0] = crop.left;
+    in.crop[1] = crop.top;
+    in.crop[2] = crop.right;
+    in.crop[3] = crop.bottom;
+    const RECT pane = links_.view->PreviewPaneRect();
+    in.pane = tanzelot::PaneRect{pane.left, pane.top, pane.right, pane.bottom};
+  }
+  in.preview = previewParams_;
+  in.previewPresent = previewPresent_.load();
+  in.autoBlackPoint = displayBlack_;
+  in.autoWhitePoint = displayWhite_;
+  in.autoGamma = displayGamma_;
+  if (ScanSession* session = Session()) in.scanner = session->scanner;
+  return BuildScanParameters(out, request, in);
+}
+
+int WqPreview::RequestReprocess(int delayMs) {
+  if (!previewPresent_.load()) {
+    worker_.SetNothingToDo();
+    return 0;
+  }
+  ScanParameters built{};
+  const int status = BuildParameters(&built, request::kReprocess);
+  worker_.Request(delayMs, [&] { reprocessParams_ = built; });
+  return status;
+}
+
+void WqPreview::WaitForReprocess() { worker_.WaitForEvent(); }
+
+void WqPreview::ParkWorker() {
+  if (!previewPresent_.load()) {
+    worker_.Park(nullptr);
+    worker_.SetNothingToDo();
+    return;
+  }
+  ScanParameters built{};
+  BuildParameters(&built, request::kReprocess);
+  worker_.Park([&] { reprocessParams_ = built; });
+}
+
+void WqPreview::ForgetPreview() {
+  ParkWorker();
+  previewPresent_.store(false);
+  zoomDepth_ = 0;
+  worker_.SetNothingToDo();
+}
+
+void WqPreview::UpdateHistogramDisplay() {
+  ScanSession* session = Session();
+  if (!previewPresent_.load() || session == nullptr) {
+    displayBlack_ = 0;
+    displayWhite_ = 256;
+    displayGamma_ = 1000;
+    return;
+  }
+  int32_t reverse = 0;
+  if (links_.settings != nullptr) links_.settings->ReadDword("AdjustColorReverse", 0, &reverse);
+  if (PreviewService(session, preview_service::kHistogramBars, histogramBars_, kHistogramBins) == 0 && reverse != 0) {
+    std::reverse(histogramBars_, histogramBars_ + kHistogramBins);
+  }
+  ScanParameters levels{};
+  if (PreviewService(session, preview_service::kAutoLevels, &levels, sizeof(levels)) != 0) return;
+  if (reverse != 0) {
+    displayBlack_ = 255 - levels.whitePoint[0];
+    displayWhite_ = 255 - levels.blackPoint[0];
+  } else {
+    displayBlack_ = levels.blackPoint[0];
+    displayWhite_ = levels.whitePoint[0];
+  }
+  displayGamma_ = levels.gamma[0];
+}
+
+void WqPreview::InvalidateImage(bool wholePane) {
+  if (links_.view == nullptr) return;
+  HWND window = links_.view->Window();
+  if (window == nullptr) return;
+  const RECT rect = wholePane ? links_.view->PreviewPaneRect() : links_.view->ImageRect();
+  InvalidateRect(window, &rect, FALSE);
+}
+
+void WqPreview::InvalidateHistogram() {
+  if (links_.view == nullptr) return;
+  HWND parent = links_.view->HistogramParent();
+  if (parent == nullptr) return;
+  if (HWND control = GetDlgItem(parent, kHistogramControlId)) InvalidateRect(control, nullptr, FALSE);
+}
+
+}  // namespace tanzelot
