@@ -10,6 +10,7 @@
 //   disabled:<id>         waits until the control is disabled, the dialog still open
 //   close                 WM_CLOSE posted to the dialog (its close box)
 //   centred               the dialog's centre lies on its owner's (half sizes rounded down)
+//   size                  prints "size <width> <height>" of the dialog's window on stdout
 //   key:<virtual key>     WM_KEYDOWN and WM_KEYUP posted to the dialog (13 presses the
 //                         default button)
 //   shot:<name>           TANZ_SCREENSHOT_DIR/<test name>/<name>.png
@@ -73,6 +74,14 @@ bool CentredOnOwner(HWND dialog) {
   return false;
 }
 
+bool PrintSize(HWND dialog) {
+  RECT r{};
+  if (!GetWindowRect(dialog, &r)) return false;
+  std::printf("size %ld %ld\n", r.right - r.left, r.bottom - r.top);
+  std::fflush(stdout);
+  return true;
+}
+
 bool WaitClosed(HWND window) {
   const ULONGLONG deadline = GetTickCount64() + kTimeoutMs;
   while (IsWindow(window)) {
@@ -103,6 +112,7 @@ bool RunStep(testbed::UiDriver& driver, const std::string& test, const std::stri
   if (verb == "closed") return WaitClosed(driver.dialog());
   if (verb == "shot") return driver.SavePicture(test, argument);
   if (verb == "centred") return CentredOnOwner(driver.dialog());
+  if (verb == "size") return PrintSize(driver.dialog());
   if (verb == "close") return PostMessageA(driver.dialog(), WM_CLOSE, 0, 0) != FALSE;
   if (!SplitIdText(argument, &id, &text)) return false;
   if (verb == "click") return driver.Click(id);

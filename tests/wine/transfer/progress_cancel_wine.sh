@@ -55,7 +55,7 @@ for m in native memory file; do
   rm -rf "$shots/progress_cancel_$m"
   press=click:2020
   [ "$m" = file ] && press=close
-  "$run" "$bin/uidriver.exe" "progress_cancel_$m" "Scanning in colour" centred 'changed:2021=  0 %' shot:page "$press" \
+  "$run" "$bin/uidriver.exe" "progress_cancel_$m" "Scanning in colour" centred size 'changed:2021=  0 %' shot:page "$press" \
     disabled:2020 shot:cancelled closed \
     >"$work/driver-$m.out" 2>&1 &
   driver_pid=$!
@@ -75,7 +75,36 @@ for m in native memory file; do
     fail "cancel button, $m: picture" "  no $shots/progress_cancel_$m/page.png"
 done
 
-# 2. Duplex sheet by memory transfer: the front side runs to its end, the back side
+# 2. A string table that scales the progress dialog by 1.5 (in place of the installed one,
+#    put back afterwards): the dialog is 1.5 times the size measured above, truncated.
+plain_size=$(sed -n 's/^size //p' "$work/driver-native.out" | tr -d '\r')
+sysdir=$WINEPREFIX/drive_c/windows/system32
+case "$("$TANZ_SOURCE_DIR/testbed/wine/pe-loader.sh" "$bin/T7310TDS.ds")" in */wine64) ;; *) sysdir=$WINEPREFIX/drive_c/windows/syswow64 ;; esac
+cp "$sysdir/T7310STR.tbl" "$work/installed.tbl"
+restore_table() { cp "$work/installed.tbl" "$sysdir/T7310STR.tbl"; }
+trap 'restore_table; cleanup' EXIT
+{ echo "STR_RATIO_DLG_PROGRESS=1.5"; cat "$work/installed.tbl"; } >"$sysdir/T7310STR.tbl"
+start_sim ratio
+rm -f "$work/ratio.bmp"
+"$run" "$bin/uidriver.exe" progress_ratio "Scanning in colour" size shot:scaled click:2020 closed \
+  >"$work/driver-ratio.out" 2>&1 &
+driver_pid=$!
+out=$(host_session open set:0x0101:4:2 set:0x1118:7:150 set:0x1119:7:150 layout:0.5:0.25:1.5:1.75 \
+  set:0x100B:6:1 set:0x0001:1:1 enable wait-xferready "native:$win_work\\ratio.bmp" endxfer disable close)
+wait "$driver_pid"
+driver_pid=
+restore_table
+scaled_size=$(sed -n 's/^size //p' "$work/driver-ratio.out" | tr -d '\r')
+read -r plain_w plain_h <<<"$plain_size"
+want="$((plain_w * 3 / 2)) $((plain_h * 3 / 2))"
+if [ -n "$plain_size" ] && [ "$scaled_size" = "$want" ]; then
+  pass "ratio 1.5: $plain_size becomes $scaled_size"
+else
+  fail "ratio 1.5" "  plain \"$plain_size\", scaled \"$scaled_size\", expected \"$want\"$(cat "$work/driver-ratio.out")"
+fi
+expect "ratio 1.5: the scaled dialog still cancels" "$out" '^native:.* rc=3( |$)' '^close .* rc=0$'
+
+# 3. Duplex sheet by memory transfer: the front side runs to its end, the back side
 #    (served from a stored page) is cancelled.
 start_sim duplex --sheets 1
 rm -f "$work"/duplex-*.bmp "$work/boxes.log"
