@@ -132,8 +132,9 @@ for dir in "$drive_c" "$drive_c/cwd"; do
 done
 rm -rf "$program_files_unix/NORVEL TASCOMI"
 long=$(printf 'C:\\%0240d' 0)
-for row in "install|xxxxx/USB/OFF" "install|xxxx/USB/OFF" "install|xxxxxpkg/USB/OFF" "install|xxxxx\\/USB/OFF" \
-           "install|-null" "install|xxxxx$long/USB/OFF" "uninstall|" "uninstall|cwd" "uninstall|\\" "uninstall|-null"; do
+for row in "install|xxxxx/USB/OFF" "install|xxxx/USB/OFF" "install|xxxxx./USB/OFF" "install|xxxxx\\/USB/OFF" \
+           "install|xxxxxC:/USB/OFF" "install|xxxxxC:\\/USB/OFF" "install|-null" "install|xxxxx$long/USB/OFF" \
+           "uninstall|" "uninstall|." "uninstall|\\" "uninstall|C:\\" "uninstall|-null"; do
   reset_logs
   out=$(host_cwd="$drive_c/cwd" host "${row%%|*}" "${row#*|}")
   expected="result -1"; [ "${row%%|*}" = uninstall ] && expected="result 0"
