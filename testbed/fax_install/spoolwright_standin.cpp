@@ -4,6 +4,8 @@
 // (lines "InstallPrinter=<n>", "CheckPrinterInstalled=<n>"), never from the package's
 // INI file, which is what the helper under test reads. Defaults: 1 and 1.
 // Built in variants that lack one export (STANDIN_WITHOUT_INSTALL, STANDIN_WITHOUT_CHECK).
+// With "Printer=1" in the control file the calls act on a real Wine printer instead
+// (printer_mode.cpp); their results are then those of the printer calls.
 #include <windows.h>
 
 #include <cstdio>
@@ -46,9 +48,18 @@ int ControlValue(const char* key, int fallback) {
 
 }  // namespace
 
+int PrinterModeInstall(const unsigned char* record);
+int PrinterModeCheck(const unsigned char* record);
+int PrinterModeUninstall(const unsigned char* record);
+
+namespace {
+bool PrinterMode() { return ControlValue("Printer", 0) == 1; }
+}  // namespace
+
 #ifndef STANDIN_WITHOUT_INSTALL
 extern "C" __declspec(dllexport) int WINAPI InstallPrinter(void* record) {
   Log("InstallPrinter", record);
+  if (PrinterMode()) return PrinterModeInstall(static_cast<const unsigned char*>(record));
   return ControlValue("InstallPrinter", 1);
 }
 #endif
@@ -56,11 +67,13 @@ extern "C" __declspec(dllexport) int WINAPI InstallPrinter(void* record) {
 #ifndef STANDIN_WITHOUT_CHECK
 extern "C" __declspec(dllexport) int WINAPI CheckPrinterInstalled(void* record) {
   Log("CheckPrinterInstalled", record);
+  if (PrinterMode()) return PrinterModeCheck(static_cast<const unsigned char*>(record));
   return ControlValue("CheckPrinterInstalled", 1);
 }
 #endif
 
 extern "C" __declspec(dllexport) int WINAPI UninstallPrinter(void* record) {
   Log("UninstallPrinter", record);
+  if (PrinterMode()) return PrinterModeUninstall(static_cast<const unsigned char*>(record));
   return 1;
 }

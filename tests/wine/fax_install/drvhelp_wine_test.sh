@@ -4,8 +4,11 @@
 # stand-in in a source folder under C:\. What the library got is read back from its log
 # (setup_calls.py), what ran from the helper program's log, the debugger line from Wine's
 # debugstr channel, the configuration manager's calls from the test build's recorder.
-#   drvhelp_wine_test.sh   (TANZ_BUILD_DIR, TANZ_SOURCE_DIR, the session's WINEPREFIX)
+#   drvhelp_wine_test.sh install|unsafe|uninstall   (the group of cases to run; needs
+#   TANZ_BUILD_DIR, TANZ_SOURCE_DIR and the session's WINEPREFIX)
 set -u
+group=$1
+in_group() { [ "$group" = "$1" ]; }
 run=$TANZ_SOURCE_DIR/testbed/wine/wine-run.sh
 session=${TANZ_WINE_SESSION:-}
 if [ -n "$session" ] && [ -f "$session/skip" ]; then echo "SKIPPED: $(cat "$session/skip")"; exit 77; fi
@@ -69,6 +72,7 @@ helper_lines() { [ -f "$work/helper.log" ] && tr -d '\r' <"$work/helper.log" || 
 debug_lines() { grep -c 'drvhelp.exe' "$work/err.txt" || true; }
 cm_calls() { [ -f "$work/cm.log" ] && tr -d '\r' <"$work/cm.log" | tr '\n' ' ' || true; }
 
+if in_group install; then
 # --- USB without wait, the library installs -------------------------------------
 make_source "$drive_c/pkg"; reset_logs
 out=$(host install 'xxxxxC:\pkg\/USB/OFF')
@@ -122,6 +126,9 @@ check space_folder "result" "$out" "result 0"
 check space_folder "only the package's helper ran" "$(helper_lines)" 'C:\pkg dir\drvhelp.exe|"C:\pkg dir\drvhelp.exe" USB001'
 rm -rf "$drive_c/pkg dir" "$drive_c/pkg.exe"
 
+fi
+
+if in_group unsafe; then
 # --- unsafe folders: nothing loaded, copied, started or deleted -----------------
 # A complete package with a listed temporary file in the drive's root and in the
 # current folder: an empty or relative folder would reach either.
@@ -145,6 +152,9 @@ for row in "install|xxxxx/USB/OFF" "install|xxxx/USB/OFF" "install|xxxxx./USB/OF
 done
 rm -rf "$drive_c/cwd"; rm -f "$drive_c/spoolwright.dll" "$drive_c/spoolwright.ini" "$drive_c/drvhelp.exe" "$drive_c/a.tmp"
 
+fi
+
+if in_group uninstall; then
 # --- a file where a folder level belongs: bounded retries, the library still called
 make_source "$drive_c/pkg"; reset_logs
 rm -rf "$program_files_unix/NORVEL TASCOMI"; mkdir -p "$program_files_unix/NORVEL TASCOMI"
@@ -186,6 +196,8 @@ prepare_uninstall without_check
 out=$(host uninstall 'C:\pkg')
 check uninstall_without_check "result" "$out" "result 0"
 check uninstall_without_check "no uninstall" "$(call_names)" ""
+
+fi
 
 echo "$passed checks passed, $failures failed"
 [ "$failures" -eq 0 ]
