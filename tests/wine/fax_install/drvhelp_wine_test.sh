@@ -75,6 +75,8 @@ cm_calls() { [ -f "$work/cm.log" ] && tr -d '\r' <"$work/cm.log" | tr '\n' ' ' |
 if in_group install; then
 # --- USB without wait, the library installs -------------------------------------
 make_source "$drive_c/pkg"; reset_logs
+# A name that fits the source folder but not the program folder: skipped, never cut.
+echo long >"$drive_c/pkg/$(printf 'L%.0s' $(seq 220)).txt"
 out=$(host install 'xxxxxC:\pkg\/USB/OFF')
 check usb_install "result" "$out" "result 0"
 check usb_install "library calls" "$(call_names)" "InstallPrinter "
