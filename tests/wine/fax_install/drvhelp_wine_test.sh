@@ -30,9 +30,16 @@ export TANZ_SPOOLWRIGHT_LOG=$(win "$work/calls.bin")
 export TANZ_SPOOLWRIGHT_CONTROL=$(win "$work/control.txt")
 export TANZ_HELPER_PROGRAM_LOG=$(win "$work/helper.log")
 export TANZ_TEST_CM_LOG=$(win "$work/cm.log")
+# The session's prefix also holds the set-up utility below "NORVEL TASCOMI": only the
+# fax folder is ours, and its parents only while they are empty.
+remove_fax_folder() {
+  rm -rf "$fax_folder_unix"
+  rmdir "$program_files_unix/NORVEL TASCOMI/tessaline 7310MF" "$program_files_unix/NORVEL TASCOMI" 2>/dev/null
+  return 0
+}
 cleanup() {
   rm -rf "$work" "$drive_c/pkg" "$drive_c/pkg dir" "$drive_c/pkg.exe" "$drive_c/cwd" "$drive_c/out.txt"
-  rm -rf "$program_files_unix/NORVEL TASCOMI"
+  remove_fax_folder
   rm -f "$drive_c/spoolwright.dll" "$drive_c/spoolwright.ini" "$drive_c/drvhelp.exe" "$drive_c/a.tmp"
 }
 trap cleanup EXIT
@@ -139,7 +146,7 @@ for dir in "$drive_c" "$drive_c/cwd"; do
   cp "$bin/faxstandins/full/spoolwright.dll" "$bin/faxstandins/drvhelp.exe" "$dir/"
   ini_section "a.tmp" >"$dir/spoolwright.ini"; echo canary >"$dir/a.tmp"
 done
-rm -rf "$program_files_unix/NORVEL TASCOMI"
+remove_fax_folder
 long=$(printf 'C:\\%0240d' 0)
 for row in "install|xxxxx/USB/OFF" "install|xxxx/USB/OFF" "install|xxxxx./USB/OFF" "install|xxxxx\\/USB/OFF" \
            "install|xxxxxC:/USB/OFF" "install|xxxxxC:\\/USB/OFF" "install|-null" "install|xxxxx$long/USB/OFF" \
@@ -150,7 +157,7 @@ for row in "install|xxxxx/USB/OFF" "install|xxxx/USB/OFF" "install|xxxxx./USB/OF
   check "unsafe $row" "result" "$out" "$expected"
   check "unsafe $row" "nothing loaded or started" "$(call_names)$(helper_lines)" ""
   check "unsafe $row" "canaries" "$(cat "$drive_c/a.tmp" "$drive_c/cwd/a.tmp" 2>&1 | tr '\n' ' ')" "canary canary "
-  check "unsafe $row" "no program folder" "$(ls -d "$program_files_unix/NORVEL TASCOMI" 2>/dev/null)" ""
+  check "unsafe $row" "no program folder" "$(ls -d "$fax_folder_unix" 2>/dev/null)" ""
 done
 rm -rf "$drive_c/cwd"; rm -f "$drive_c/spoolwright.dll" "$drive_c/spoolwright.ini" "$drive_c/drvhelp.exe" "$drive_c/a.tmp"
 
@@ -158,14 +165,15 @@ fi
 
 if in_group uninstall; then
 # --- a file where a folder level belongs: bounded retries, the library still called
+# (the innermost level: the outer ones hold the set-up utility of the session)
 make_source "$drive_c/pkg"; reset_logs
-rm -rf "$program_files_unix/NORVEL TASCOMI"; mkdir -p "$program_files_unix/NORVEL TASCOMI"
-echo "in the way" >"$program_files_unix/NORVEL TASCOMI/tessaline 7310MF"
+remove_fax_folder; mkdir -p "$(dirname "$fax_folder_unix")"
+echo "in the way" >"$fax_folder_unix"
 out=$(TANZ_TEST_FOLDER_ATTEMPTS=3 TANZ_TEST_FOLDER_RETRY_MS=10 host install 'xxxxxC:\pkg/USB/OFF')
 check folder_blocked "result" "$out" "result 0"
 check folder_blocked "library still called" "$(call_names)" "InstallPrinter "
-check folder_blocked "the file is left alone" "$(cat "$program_files_unix/NORVEL TASCOMI/tessaline 7310MF")" "in the way"
-rm -rf "$program_files_unix/NORVEL TASCOMI"
+check folder_blocked "the file is left alone" "$(cat "$fax_folder_unix")" "in the way"
+rm -f "$fax_folder_unix"; remove_fax_folder
 
 # --- 32-bit Windows: the x86 environment, no helper program --------------------
 reset_logs

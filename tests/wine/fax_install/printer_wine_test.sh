@@ -27,7 +27,13 @@ probe() { timeout 60 "$run" "$bin/printer_probe.exe" "$@" 2>/dev/null | tr -d '\
 host() { timeout 60 "$run" "$bin/drvhelp_host.exe" "$helper_dll" "$1" "$2" 2>/dev/null | tr -d '\r'; }
 cleanup() {
   probe remove "$printer" "$driver" >/dev/null
-  rm -rf "$work" "$drive_c/pkg" "$drive_c/Program Files/NORVEL TASCOMI" "$drive_c/Program Files (x86)/NORVEL TASCOMI"
+  rm -rf "$work" "$drive_c/pkg"
+  # Only the fax folder is ours: the session's set-up utility lives below the same parents.
+  local programs
+  for programs in "$drive_c/Program Files" "$drive_c/Program Files (x86)"; do
+    rm -rf "$programs/NORVEL TASCOMI/tessaline 7310MF/Fax"
+    rmdir "$programs/NORVEL TASCOMI/tessaline 7310MF" "$programs/NORVEL TASCOMI" 2>/dev/null
+  done
 }
 trap cleanup EXIT
 
