@@ -10,7 +10,7 @@ check() {
   if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
 }
 
-readonly kSystemDlls='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|OLEAUT32|msvcrt|WS2_32|VERSION|PSAPI|UxTheme|SETUPAPI|WINSPOOL\.DRV|MSIMG32|MSVFW32)(\.dll|\.DLL)?$'
+readonly kSystemDlls='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|OLEAUT32|msvcrt|WS2_32|VERSION|PSAPI|UxTheme|SETUPAPI|WINSPOOL\.DRV|MSIMG32|MSVFW32|CFGMGR32)(\.dll|\.DLL)?$'
 
 check_system_imports() {
   local imports

@@ -1,0 +1,34 @@
+#include "fax/install/win/install_seams.h"
+
+#include <cfgmgr32.h>
+
+namespace faxinstall {
+
+namespace {
+
+bool LocateRootNode(DWORD* node) {
+  DEVINST root = 0;
+  if (CM_Locate_DevNode_ExA(&root, nullptr, CM_LOCATE_DEVNODE_NORMAL, nullptr) != CR_SUCCESS) return false;
+  *node = root;
+  return true;
+}
+
+void ReenumerateBelow(DWORD node) { CM_Reenumerate_DevNode_Ex(node, 0, nullptr); }
+
+ConfigManagerCalls g_configManager{LocateRootNode, ReenumerateBelow};
+// Five attempts a second apart: a folder that an installer or a scanner holds for a
+// moment gets its chance, a file in the folder's place costs the user four seconds.
+InstallTimings g_timings{1000, 5, 2000};
+NativeSystemInfoQuery g_nativeSystemInfo = nullptr;
+
+}  // namespace
+
+const ConfigManagerCalls& CurrentConfigManager() { return g_configManager; }
+const InstallTimings& CurrentTimings() { return g_timings; }
+NativeSystemInfoQuery CurrentNativeSystemInfoQuery() { return g_nativeSystemInfo; }
+
+void SetConfigManagerCalls(const ConfigManagerCalls& calls) { g_configManager = calls; }
+void SetInstallTimings(const InstallTimings& timings) { g_timings = timings; }
+void SetNativeSystemInfoQuery(NativeSystemInfoQuery query) { g_nativeSystemInfo = query; }
+
+}  // namespace faxinstall
