@@ -106,16 +106,19 @@ constexpr int kStopRaceRounds = 10000;
 #endif
 
 TEST(ReprocessWorker, StopRacingTheEndOfAPassAlwaysEndsTheThread) {
-  RunUnderWatchdog([] {
-    for (int round = 0; round < kStopRaceRounds; ++round) {
+  // The watchdog looks after each round: a hang is one round that never ends, however
+  // slowly a loaded machine runs all of them.
+  for (int round = 0; round < kStopRaceRounds; ++round) {
+    RunUnderWatchdog([round] {
       WorkerRig rig(0, /*lines=*/1);
       ASSERT_EQ(rig.worker.Start(), 0);
       rig.Request(0, round);
       ASSERT_TRUE(rig.pass.AwaitStarted(1));  // stop races the end of this one-line pass
       rig.worker.Stop();
       ASSERT_FALSE(rig.worker.Running()) << "round " << round;
-    }
-  }, std::chrono::seconds(60));
+    }, std::chrono::seconds(30));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 // The clock wraps shortly after the requests: every due tick, also one of exactly 0, is
