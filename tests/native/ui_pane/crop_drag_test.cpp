@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -63,6 +65,8 @@ const HitCase kHitCases[] = {
     // a standard paper size has no frame
     {"standardPaperSize", kFrame, false, -1, {0, 0}, {170, 150}, kHandleNone},
 };
+
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class CropHitTest : public testing::TestWithParam<HitCase> {};
 
@@ -138,6 +142,8 @@ const DragCase kDragCases[] = {
     // a standard paper size ignores the mouse
     {"standardPaperSizeIgnoresClicks", kFrame, false, {170, 150}, {{180, 170}}, false, kFrame},
 };
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 
 class CropDragSequence : public testing::TestWithParam<DragCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -41,6 +43,8 @@ const FrameCase kFrameCases[] = {
     {"cropNotANumber", {kNaN, 30, 120, 180}, kArea, kImage, false, {}},
     {"cropFarOutsideIntRange", {20, 30, 1e300, 180}, kArea, kImage, false, {}},
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class CropFrame : public testing::TestWithParam<FrameCase> {};
 

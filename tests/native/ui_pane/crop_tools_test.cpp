@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "tests/native/ui_pane/pane_fixture.h"
@@ -38,6 +40,8 @@ const PresetCase kPresetCases[] = {
     {"unknownAbove", 8, false, 215.9, false, {1, 2, 3, 4}},
     {"unknownNegative", -1, true, 215.9, false, {1, 2, 3, 4}},
 };
+
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 
 class PaperPreset : public testing::TestWithParam<PresetCase> {};
 
@@ -94,6 +98,8 @@ const AutoCropCase kAutoCropCases[] = {
     {"bitmapOnePixelHigh", true, {10, 0, 110, 0}, 201, 1, false, {0, 0, 200, 300}},
     {"bitmapOfNoSize", true, {0, 0, 0, 0}, 0, 0, true, {0, 0, 200, 300}},
 };
+
+void PrintTo(const AutoCropCase& c, std::ostream* os) { *os << c.name; }
 
 class AutoCrop : public testing::TestWithParam<AutoCropCase> {};
 

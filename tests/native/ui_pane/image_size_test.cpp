@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <clocale>
 #include <cstdint>
 #include <limits>
@@ -48,6 +50,8 @@ const SizeCase kSizeCases[] = {
     {"cropNotANumber", 300, 100, 24, {0, 0, std::numeric_limits<double>::quiet_NaN(), 297}, 1, 3507, int64_t{3} * 3507},
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
 class ImageSizeOf : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(ImageSizeOf, CountsPixelsAndBytes) {
@@ -65,6 +69,35 @@ TEST(ImageSizeOf, MillimetresFollowTheScale) {
   const ImageSize size = ComputeImageSize(300, 250, 24, CropRect{10, 20, 110, 70});
   EXPECT_NEAR(size.widthMm, 250.0, 1e-3);
   EXPECT_NEAR(size.heightMm, 125.0, 1e-3);
+}
+
+TEST(ImageTooLarge, TrueColourLimitedTighterThanOtherModes) {
+  const auto size = [](int32_t width, int32_t height) {
+    ImageSize s;
+    s.widthPx = width;
+    s.heightPx = height;
+    return s;
+  };
+  const struct {
+    const char* name;
+    uint32_t colorMode;
+    ImageSize size;
+    bool tooLarge;
+  } cases[] = {
+      // an A4 crop at 600 dpi and 400 %: about 19842 x 28062 pixels
+      {"a4At2400Colour", 24, ComputeImageSize(600, 400, 24, kA4Crop), true},
+      {"a4At2400BlackAndWhite", 1, ComputeImageSize(600, 400, 1, kA4Crop), false},
+      {"colourAtLimit", 24, size(21000, 21000), false},
+      {"colourWidthOver", 24, size(21001, 10), true},
+      {"deepColourHeightOver", 48, size(10, 21001), true},
+      {"greyUnderOtherLimit", 8, size(29999, 30000), false},
+      {"greyOver", 8, size(30001, 10), true},
+      {"photoOver", kPhoto, size(10, 30001), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ImageTooLarge(c.colorMode, c.size), c.tooLarge);
+  }
 }
 
 TEST(DataSizeText, StepsThroughTheUnits) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "scanner/tanzelot/ui/pane/colour_readout.h"
@@ -60,6 +62,8 @@ const LayoutCase kLayoutCases[] = {
     {"displayBitmapOfNoSize", {0, 0, 424, 324}, kUnitPixels, 0, 0, false, {}},
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class PaneLayoutOf : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(PaneLayoutOf, PlacesImageAndRulers) {
@@ -103,6 +107,8 @@ const ReadoutCase kReadoutCases[] = {
     {"noImage", 200, 200, 0, 0, kImage, false, -1, -1},
     {"emptyImageRectangle", 100, 50, 400, 600, {100, 50, 100, 350}, false, -1, -1},
 };
+
+void PrintTo(const ReadoutCase& c, std::ostream* os) { *os << c.name; }
 
 class ColourReadoutPixel : public testing::TestWithParam<ReadoutCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -46,6 +48,8 @@ const ScaleCase kScaleCases[] = {
     {"lengthInfinite", std::numeric_limits<double>::infinity(), 300, 20, false, {}},
     {"imageOfNoHeight", 297.0, 0, 20, false, {}},
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 class RulerSteps : public testing::TestWithParam<ScaleCase> {};
 

@@ -56,6 +56,12 @@ ImageSize ComputeImageSize(int32_t resolution, int32_t scalePercent, uint32_t co
   return size;
 }
 
+bool ImageTooLarge(uint32_t colorMode, const ImageSize& size) {
+  const bool trueColour = colorMode == 24 || colorMode == 48;
+  const int32_t longest = size.widthPx > size.heightPx ? size.widthPx : size.heightPx;
+  return (trueColour && longest > 21000) || longest > 30000;
+}
+
 std::string FormatDataSize(int64_t bytes) {
   static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB"};
   constexpr int kLastUnit = 3;

@@ -22,6 +22,10 @@ struct ImageSize {
 // at the end of the 64-bit range.
 ImageSize ComputeImageSize(int32_t resolution, int32_t scalePercent, uint32_t colorMode, const CropRect& crop);
 
+// Scan asks before scanning an image wider or higher than 21000 pixels in true colour
+// (24 or 48 bits) or 30000 pixels in any mode.
+bool ImageTooLarge(uint32_t colorMode, const ImageSize& size);
+
 // The data size text: "999 B", "0.98 KB", "24.88 MB" ... up to TB, with a '.' whatever
 // locale the host has set.
 std::string FormatDataSize(int64_t bytes);
