@@ -33,7 +33,7 @@ int BitsOf(uint32_t colorMode) {
 }
 
 std::string Fixed2(double value) {
-  char text[64];
+  char text[400];  // fixed notation of the largest double needs 309 digits
   const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 2);
   return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("?");
 }

@@ -18,8 +18,9 @@ struct RulerScale {
 };
 
 // The steps, chosen on the vertical dimension: `verticalLength` units shown on
-// `imageHeight` pixels, labels at least `minLabelDistance` pixels apart. False (no
-// ruler) when the length or the height is not positive.
+// `imageHeight` pixels, labels at least `minLabelDistance` pixels apart (the width of
+// "88" in the ruler font x 10 / 7). False (no ruler) when the length or the height is
+// not positive.
 bool ComputeRulerScale(double verticalLength, int32_t imageHeight, int32_t minLabelDistance, RulerScale* scale);
 
 struct RulerTick {
