@@ -109,7 +109,9 @@ TEST_P(AutoCrop, TakesTheBoxOrTheWholeArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutoCrop, testing::ValuesIn(kAutoCropCases),
-                         [](const testing::TestParamInfo<AutoCropCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<AutoCropCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace tanzelot

@@ -121,7 +121,9 @@ TEST_P(ColourReadoutPixel, StaysInsideThePreviewImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColourReadoutPixel, testing::ValuesIn(kReadoutCases),
-                         [](const testing::TestParamInfo<ReadoutCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<ReadoutCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace tanzelot

@@ -60,7 +60,9 @@ bool BuildRulerMarks(double length, int32_t pixels, const RulerScale& scale, Rul
   if (!PositiveFinite(length) || pixels <= 0 || scale.tickStep <= 0 || scale.labelStep <= 0) return false;
   if (length / scale.tickStep > pixels) return false;
   RulerMarks out;
-  auto offsetOf = [&](int64_t position) { return static_cast<int32_t>(position * static_cast<double>(pixels) / length); };
+  auto offsetOf = [&](int64_t position) {
+    return static_cast<int32_t>(position * static_cast<double>(pixels) / length);
+  };
   int64_t index = 0;
   for (int64_t pos = 0; pos < length; pos += scale.tickStep, ++index) {
     out.ticks.push_back(RulerTick{offsetOf(pos), index % 5 == 0 ? scale.fifthTickLength : scale.tickLength});
