@@ -140,7 +140,9 @@ std::string ShellFolderPath(int csidl, std::size_t size) {
 int SpecialDirectory(PathParts& parts, int id, const OsInfo& os) {
   parts.Clear();
   if (id < kFirstSpecialDirectory || id > kLastSpecialDirectory) return 1;
-  SplitPath(Resolve(id, os), parts);
+  // A path longer than the texts hold would be cut into another path: none is given.
+  const std::string path = Resolve(id, os);
+  if (path.size() <= kTextMax) SplitPath(path, parts);
   return 1;
 }
 

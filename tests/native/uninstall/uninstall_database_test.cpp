@@ -2,6 +2,8 @@
 // printers' flags as the selection pane leaves them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/native/uninstall/uninstall_test_support.h"
 #include "uninstall/database/uninstall_database.h"
 #include "uninstall/script/script_parser.h"
