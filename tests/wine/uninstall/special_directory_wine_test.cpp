@@ -40,9 +40,16 @@ TEST(SpecialDirectory, KnownDirectoriesEndWhereExpected) {
   ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
   char system[MAX_PATH];
   ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
+  // The spooler answers for the calling program's own environment.
+#ifdef _WIN64
+#define TANZ_ENVIRONMENT "x64"
+#else
+#define TANZ_ENVIRONMENT "w32x86"
+#endif
   const DirectoryCase cases[] = {
-      {26, "\\spool\\drivers\\x64\\"}, {27, "\\spool\\drivers\\win40\\"}, {28, "\\spool\\prtprocs\\x64\\"},
-      {29, "\\spool\\prtprocs\\x64\\"}, {33, "\\spool\\drivers\\color\\"},
+      {26, "\\spool\\drivers\\" TANZ_ENVIRONMENT "\\"},  {27, "\\spool\\drivers\\win40\\"},
+      {28, "\\spool\\prtprocs\\" TANZ_ENVIRONMENT "\\"}, {29, "\\spool\\prtprocs\\" TANZ_ENVIRONMENT "\\"},
+      {33, "\\spool\\drivers\\color\\"},
   };
   for (const DirectoryCase& c : cases) {
     SCOPED_TRACE(c.id);
