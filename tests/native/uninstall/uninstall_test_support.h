@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the uninstaller's native tests: code page 932's lead-byte test, and
+// What the uninstaller's native tests share: code page 932's lead-byte test, and
 // scripts read from memory.
 #include <map>
 #include <optional>
