@@ -1,0 +1,83 @@
+// The real Spooler service stopped and started through the service control manager,
+// with the waits bounded. Changes the prefix's service state: runs alone.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "uninstall/platform/spooler_service_win.h"
+
+namespace uninstall {
+namespace {
+
+DWORD SpoolerState() {
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+  SC_HANDLE spooler = manager ? OpenServiceA(manager, "Spooler", SERVICE_QUERY_STATUS) : nullptr;
+  SERVICE_STATUS status = {};
+  const bool ok = spooler && QueryServiceStatus(spooler, &status);
+  if (spooler) CloseServiceHandle(spooler);
+  if (manager) CloseServiceHandle(manager);
+  return ok ? status.dwCurrentState : 0;
+}
+
+// Leaves the service as the test found it.
+class SpoolerServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { initial_ = SpoolerState(); }
+  void TearDown() override {
+    if (initial_ == SERVICE_STOPPED) StopSpooler();
+    if (initial_ == SERVICE_RUNNING) StartSpooler();
+  }
+  DWORD initial_ = 0;
+};
+
+TEST_F(SpoolerServiceTest, StopAndStartEndInTheirStates) {
+  ASSERT_TRUE(StartSpooler());
+  EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_RUNNING));
+  // Started while running.
+  EXPECT_TRUE(StartSpooler());
+  EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_RUNNING));
+
+  const DWORD before = GetTickCount();
+  ASSERT_TRUE(StopSpooler());
+  EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_STOPPED));
+  // Stopped while stopped (1062).
+  EXPECT_TRUE(StopSpooler());
+  // A restart right after the stop.
+  ASSERT_TRUE(StartSpooler());
+  EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_RUNNING));
+  EXPECT_LT(GetTickCount() - before, 60000u);
+}
+
+TEST(SpoolerWindow, NoWindowOfTheClassGivesZero) { EXPECT_EQ(CloseSpoolerWindow(), 0); }
+
+// Whether this prefix can start the Spooler at all, asked with the bare calls. In a
+// freshly booted prefix Wine 8.0 has refused (1053 after 10 s, or 1055) where a prefix in
+// its second server run starts it in a fraction of a second; the test then reports itself
+// skipped with the error rather than failing on the machine's account.
+DWORD BareSpoolerStartError() {
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE spooler = manager ? OpenServiceA(manager, "Spooler", SERVICE_ALL_ACCESS) : nullptr;
+  DWORD error = spooler ? ERROR_SUCCESS : GetLastError();
+  if (spooler && !StartServiceA(spooler, 0, nullptr)) error = GetLastError();
+  if (error == ERROR_SERVICE_ALREADY_RUNNING) error = ERROR_SUCCESS;
+  if (spooler) CloseServiceHandle(spooler);
+  if (manager) CloseServiceHandle(manager);
+  return error;
+}
+
+}  // namespace
+}  // namespace uninstall
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const DWORD initial = uninstall::SpoolerState();
+  const DWORD error = uninstall::BareSpoolerStartError();
+  if (error != ERROR_SUCCESS) {
+    std::printf("SKIPPED: the Spooler service does not start in this prefix (error %lu)\n", error);
+    return 77;
+  }
+  if (initial == SERVICE_STOPPED) uninstall::StopSpooler();
+  return RUN_ALL_TESTS();
+}
