@@ -73,7 +73,9 @@ probe() {
 reopens() {
   local out start=$SECONDS
   while :; do
-    out=$(host_session open close)
+    # An open that finds the device still taken asks again with the connection dialog:
+    # cancelled, the next round tries again.
+    out=$(host_session_cancelling open close)
     printf '%s\n' "$out" | grep -q '^open .*MSG_OPENDS rc=0$' && { pass "$1 (after $((SECONDS - start)) s)"; return; }
     [ $((SECONDS - start)) -ge 60 ] && { fail "$1" "$out"; return; }
     sleep 1
