@@ -1,8 +1,26 @@
 #include "common/text/checked_format.h"
 
 namespace tanz {
+namespace {
 
-std::string FormatChecked(std::string_view format, std::initializer_list<std::string_view> args) {
+// The kind of argument a plain conversion character asks for; false for any other.
+bool KindOfConversion(char conversion, FormatArg::Kind* kind) {
+  switch (conversion) {
+    case 's':
+      *kind = FormatArg::Kind::kText;
+      return true;
+    case 'd':
+    case 'i':
+      *kind = FormatArg::Kind::kInteger;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string FormatChecked(std::string_view format, std::initializer_list<FormatArg> args) {
   std::string out;
   out.reserve(format.size());
   auto next = args.begin();
@@ -15,8 +33,9 @@ std::string FormatChecked(std::string_view format, std::initializer_list<std::st
         ++i;
         continue;
       }
-      if (conv == 's' && next != args.end()) {
-        out.append(next->data(), next->size());
+      FormatArg::Kind wanted{};
+      if (next != args.end() && KindOfConversion(conv, &wanted) && next->kind() == wanted) {
+        out.append(next->text());
         ++next;
         ++i;
         continue;

@@ -1,9 +1,11 @@
 #pragma once
 // Templates, icon and control ids of the set-up utility's dialogs in its resource
 // library (T7310RS6.dll on 64-bit Windows).
+#include "scanner/tanzelot/ui/selconnect/sel_connect_template.h"
+
 namespace tanzzurovo {
 
-constexpr unsigned kIdSelConnectDialog = 3000;
+constexpr unsigned kIdSelConnectDialog = tanz::sel_connect::kTemplate;
 constexpr unsigned kIdSetIpDialog = 3005;
 constexpr unsigned kIdDialogIcon = 2015;
 
@@ -12,11 +14,11 @@ constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
 
 // Connection choice.
-constexpr int kIdDontShowAgain = 2148;
+constexpr int kIdDontShowAgain = tanz::sel_connect::kDontShowAgain;
 constexpr int kIdConnectionSeparator = 2151;
-constexpr int kIdConnectionText = 3001;
-constexpr int kIdRadioUsb = 3003;
-constexpr int kIdRadioNetwork = 3004;
+constexpr int kIdConnectionText = tanz::sel_connect::kExplanation;
+constexpr int kIdRadioUsb = tanz::sel_connect::kRadioUsb;
+constexpr int kIdRadioNetwork = tanz::sel_connect::kRadioNetwork;
 
 // IP address dialog.
 constexpr int kIdProtocolBox = 2152;

@@ -55,11 +55,34 @@ start_network_device() {
   reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
 }
 
+# host_session_cancelling [--once] STEP...: host_session while the UI driver cancels the
+# connection dialogs the source shows meanwhile (a first open asks, and so does the
+# retry after an open that failed without asking). Prints the host's output. The driver
+# is started again while the host runs, since a dialog may take longer to come than one
+# driver waits; with --once it stops after the first dialog.
+host_session_cancelling() {
+  local once=0 out_file host_pid
+  [ "${1:-}" = --once ] && { once=1; shift; }
+  out_file=$(mktemp)
+  host_session "$@" >"$out_file" &
+  host_pid=$!
+  while kill -0 "$host_pid" 2>/dev/null; do
+    timeout 120 "$run" "$TANZ_BUILD_DIR/bin/uidriver.exe" connection_cancel "$source_name" click:2 closed \
+      >/dev/null 2>&1 && [ $once = 1 ] && break
+  done
+  wait "$host_pid"
+  cat "$out_file"
+  rm -f "$out_file"
+}
+# first_open_cancelled: a first open of the model writes its default settings and asks
+# for the connection; cancelled, the open fails.
+first_open_cancelled() { host_session_cancelling --once open; }
+
 # store_network_connection: a first open writes the model's default settings; then the
 # network connection is stored, so that later opens ask nothing.
 store_network_connection() {
   local first
-  first=$(host_session open)
+  first=$(first_open_cancelled)
   printf '%s\n' "$first" | grep -q '^open .*rc=1 cc=5$' || { echo "first open: $first"; exit 1; }
   reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
   reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1

@@ -1,21 +1,12 @@
 #include "scanner/tanzzurovo/selconnect/sel_connect_dlg_win.h"
 
 #include "scanner/tanzelot/ui/dialog_strings_win.h"
+#include "scanner/tanzelot/ui/selconnect/sel_connect_template.h"
 #include "scanner/tanzzurovo/app/tanzzurovo_app_win.h"
 #include "scanner/tanzzurovo/dialog_ids.h"
 
 namespace tanzzurovo {
 namespace {
-
-constexpr tanz::DialogTextRow kTexts[] = {
-    {0, "STR_UI_MAIN"},
-    {kIdConnectionText, "STR_TXT_SEL_CONNECT"},
-    {kIdRadioUsb, "STR_RAD_USB"},
-    {kIdRadioNetwork, "STR_RAD_NETWRK"},
-    {kIdDontShowAgain, "STR_C_CHK_NONDISP_SEL_CONNECT_DLG"},
-    {kIdOk, "STR_OK"},
-    {kIdCancel, "STR_BTN_CANCEL"},
-};
 
 void HideAndDisable(HWND control) {
   ::ShowWindow(control, SW_HIDE);
@@ -28,10 +19,10 @@ CSelConnectDlg::CSelConnectDlg(CTanzZurOvoApp& app) : CDialog(kIdSelConnectDialo
 
 BOOL CSelConnectDlg::OnInitDialog() {
   HWND window = GetSafeHwnd();
-  tanz::SetDialogTextsByKey(window, kTexts);
+  tanz::SetDialogTextsByKey(window, tanz::sel_connect::kTexts);
   SetWindowText(app_.deviceTitle().c_str());
   CheckDlgButton(kIdRadioUsb, app_.connectionChoice() == 0 ? BST_CHECKED : BST_UNCHECKED);
-  tanz::ScaleDialogByKey(window, "STR_RATIO_DLG_SEL_CONNECT", tanz::DialogScaleScope::kAllDescendants);
+  tanz::ScaleDialogByKey(window, tanz::sel_connect::kRatioKey, tanz::DialogScaleScope::kAllDescendants);
   // No system menu, so no close box: the frame is drawn again without them.
   ModifyStyle(WS_SYSMENU, 0);
   SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "scanner/tanzelot/engine/strings/string_table.h"
 #include "scanner/tanzelot/engine/twain/triplet_table.h"
 #include "testbed/seams/test_seams.h"
 #include "tests/wine/engine/loaded_source.h"
 #include "tests/wine/engine/message_log.h"
+#include "testbed/uidriver/ui_driver_win.h"
 
 namespace {
 
@@ -71,6 +74,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"ts7315mf", "tessaline", "NORVEL TASCOMI ts7315MF TWAIN"},
                       ModelCase{"cv_x30", "corvan", "NORVEL TASCOMI corvan X30 TWAIN"}));
 
+// A user who cancels every dialog this thread shows (the connection dialog of an open)
+// until the object goes; counts them.
+class DialogCanceller {
+ public:
+  DialogCanceller() : user_([this] {
+    while (!stop_.load()) {
+      HWND dialog = watch_.WaitForDialog(50);
+      if (dialog == nullptr) continue;
+      ++cancelled_;
+      testbed::UiDriver(dialog, &watch_).Click(IDCANCEL);
+    }
+  }) {}
+  ~DialogCanceller() {
+    stop_.store(true);
+    user_.join();
+  }
+  int cancelled() const { return cancelled_.load(); }
+
+ private:
+  testbed::UiThreadWatch watch_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> cancelled_{0};
+  std::thread user_;
+};
+
 class Routing : public ::testing::Test {
  protected:
   LoadedSource ds{InstalledSource("ts7310mf")};
@@ -120,8 +148,8 @@ TEST_F(Routing, EveryTripletOfTheTableIsAnswered) {
       {DG_CONTROL, DAT_CAPABILITY, MSG_GETDEFAULT, TWRC_FAILURE, TWCC_CAPUNSUPPORTED},
       {DG_CONTROL, DAT_CAPABILITY, MSG_RESET, TWRC_FAILURE, TWCC_CAPUNSUPPORTED},
       {DG_CONTROL, DAT_CAPABILITY, MSG_SET, TWRC_FAILURE, TWCC_CAPUNSUPPORTED},
-      // a source that was never opened: the open itself fails (no connection is set up in
-      // this prefix), a close finds nothing to undo, and the rest are out of sequence
+      // a source that was never opened: the open itself fails (the connection dialog is
+      // cancelled), a close finds nothing to undo, and the rest are out of sequence
       {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, TWRC_FAILURE, TWCC_OPERATIONERROR},
       {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, TWRC_SUCCESS, TWCC_SUCCESS},
       {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, TWRC_FAILURE, TWCC_SEQERROR},
@@ -142,8 +170,12 @@ TEST_F(Routing, EveryTripletOfTheTableIsAnswered) {
       {DG_IMAGE, DAT_IDENTITY, MSG_GET, TWRC_FAILURE, TWCC_BADVALUE},
   };
   ASSERT_TRUE(ds.loaded());
-  ExpectAnswers(ds, std::begin(kRows), std::end(kRows));
-  ExpectAnswers(ds, std::begin(kOutside), std::end(kOutside));
+  {
+    DialogCanceller user;
+    ExpectAnswers(ds, std::begin(kRows), std::end(kRows));
+    ExpectAnswers(ds, std::begin(kOutside), std::end(kOutside));
+    EXPECT_EQ(user.cancelled(), 1) << "the open asks for the connection once";
+  }
 
   for (const RoutingCase& c : kRows) {
     EXPECT_NE(tanzelot::FindTriplet(c.dg, c.dat, c.msg), nullptr) << c.dg << "/" << c.dat << "/" << c.msg << " is no row";

@@ -25,9 +25,13 @@ expect_listing ts7310mf "source 0 Id=0 Manufacturer=\"NORVEL TASCOMI\" ProductFa
 expect_listing ts7315mf "source 0 Id=0 Manufacturer=\"NORVEL TASCOMI\" ProductFamily=\"tessaline\" ProductName=\"NORVEL TASCOMI ts7315MF TWAIN\" $tail"
 expect_listing cv_x30 "source 0 Id=0 Manufacturer=\"NORVEL TASCOMI\" ProductFamily=\"corvan\" ProductName=\"NORVEL TASCOMI corvan X30 TWAIN\" $tail"
 
-# Without a stored connection the open would ask with the connection dialog, which this
-# build lacks: the manager must see a failure, never a success.
+# Without a stored connection the open asks with the connection dialog; cancelled by
+# the UI driver, the manager must see a failure, never a success.
+timeout 120 "$run" "$TANZ_BUILD_DIR/bin/uidriver.exe" ds_source_manager "NORVEL TASCOMI ts7310MF TWAIN" click:2 closed \
+  >/dev/null 2>&1 &
+driver=$!
 out=$(TANZ_SHIM_SOURCE="C:\\windows\\twain_32\\NORVEL TASCOMI\\ts7310mf\\T7310TDS.ds" timeout 120 "$run" "$host" open "NORVEL TASCOMI ts7310MF TWAIN" 2>&1)
+wait "$driver"
 if printf '%s\n' "$out" | grep -q 'MSG_OPENDS rc=1 cc=5'; then
   echo "ok   open answers an operation error"
 else

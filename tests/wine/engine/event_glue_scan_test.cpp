@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/win/message_box.h"
@@ -17,6 +19,9 @@
 #include "scanner/tanzelot/engine/glue/glue_common.h"
 #include "scanner/tanzelot/engine/session/scan_session.h"
 #include "scanner/tanzelot/engine/strings/string_table.h"
+#include "scanner/tanzelot/ui/selconnect/sel_connect_template.h"
+#include "testbed/resources/testing/stand_in_files.h"
+#include "testbed/uidriver/ui_driver_win.h"
 
 namespace {
 
@@ -38,6 +43,9 @@ int RecordBox(HWND, const char* text, const char*, UINT) {
   return g_boxAnswer;
 }
 
+// What the user does in the connection dialog when it comes.
+enum class User { kNotAsked, kOk, kNetworkThenOk, kCancel };
+
 class GlueEvents : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,8 +62,14 @@ class GlueEvents : public ::testing::Test {
     tanz::SetMessageBoxHandler(RecordBox);
     g_boxes.clear();
     g_boxAnswer = IDOK;
+    // The connection dialog's template.
+    resources_ = testbed::LoadStandInResourceLibrary(0);
+    ASSERT_TRUE(resources_) << "T7310RES.dll beside the test program";
+    app.setResourceHandle(resources_.get());
   }
   void TearDown() override {
+    tanzelot::TheApp().setResourceHandle(nullptr);
+    resources_.reset();
     tanz::SetMessageBoxHandler(nullptr);
     tanzelot::DsSharedState& shared = tanzelot::SharedState();
     shared.scanSession = nullptr;
@@ -74,8 +88,40 @@ class GlueEvents : public ::testing::Test {
     return tanzelot::DsEventCallback(nullptr, tanzelot::event::kConnection, &record);
   }
 
+  // Event 10 while a user waits for the connection dialog on this thread and answers it;
+  // *asked tells whether it came.
+  int ConnectionAnswered(int32_t out[2], User user, bool* asked) {
+    namespace ids = tanz::sel_connect;
+    testbed::UiThreadWatch watch;
+    std::atomic<bool> eventDone{false};
+    *asked = false;
+    std::thread driver([&] {
+      while (!eventDone.load()) {
+        HWND dialog = watch.WaitForDialog(50);
+        if (dialog == nullptr) continue;
+        *asked = true;
+        testbed::UiDriver answer(dialog, &watch);
+        if (user == User::kNetworkThenOk) answer.Click(ids::kRadioNetwork);
+        answer.Click(user == User::kOk || user == User::kNetworkThenOk ? ids::kOk : ids::kCancel);
+        return;
+      }
+    });
+    const int result = Connection(out);
+    eventDone.store(true);
+    driver.join();
+    return result;
+  }
+
   tanzelot::DeVuvez* engine = nullptr;
+  testbed::ModuleHandle resources_;
 };
+
+DWORD StoredDword(const std::string& key, const char* name) {
+  DWORD value = 0xFFFFFFFF;
+  DWORD size = sizeof(value);
+  RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+  return value;
+}
 
 struct ConnectionCase {
   const char* name;
@@ -86,6 +132,8 @@ struct ConnectionCase {
   int expected;
   int32_t deviceType;   // when expected is 0
   bool askAgainAfter;
+  User user = User::kNotAsked;  // the connection dialog's answer
+  DWORD methodAfter = 0xFFFFFFFF;  // "ScannerConnectMethod" afterwards; all ones: as before
 };
 
 class Connections : public GlueEvents, public ::testing::WithParamInterface<ConnectionCase> {};
@@ -99,8 +147,11 @@ TEST_P(Connections, FollowTheStoredChoice) {
   g_boxAnswer = IDCANCEL;  // the address prompt, when it comes, is declined
 
   int32_t out[2];
-  EXPECT_EQ(Connection(out), c.expected);
+  bool asked = false;
+  EXPECT_EQ(ConnectionAnswered(out, c.user, &asked), c.expected);
+  EXPECT_EQ(asked, c.user != User::kNotAsked);
   EXPECT_EQ(engine->askAgain, c.askAgainAfter);
+  EXPECT_EQ(StoredDword(kSettingsKey, "ScannerConnectMethod"), c.methodAfter == 0xFFFFFFFF ? c.method : c.methodAfter);
   if (c.expected == 0) {
     EXPECT_EQ(out[0], c.deviceType);
     EXPECT_EQ(out[1], 7140);
@@ -108,13 +159,17 @@ TEST_P(Connections, FollowTheStoredChoice) {
   EXPECT_EQ(g_boxes.size(), c.method == 1 && !c.address && c.expected == 11 && c.skipDialog && !c.askAgain ? 1u : 0u);
 }
 
-// Where the connection dialog would be shown the open ends as cancelled (11): this
-// build has no dialog.
+// Where the connection dialog is shown, the open goes on with what the user chose there,
+// or ends as cancelled (11).
 INSTANTIATE_TEST_SUITE_P(
     Cases, Connections,
-    ::testing::Values(ConnectionCase{"dialogWanted", 0, false, 0, false, 11, 0, false},
+    ::testing::Values(ConnectionCase{"dialogWanted", 0, false, 0, false, 11, 0, false, User::kCancel},
+                      ConnectionCase{"dialogAnsweredUsb", 0, false, 0, false, 0, 240, false, User::kOk},
+                      ConnectionCase{"dialogAnsweredNetwork", 0, false, 0, true, 0, 241, false, User::kNetworkThenOk, 1},
+                      ConnectionCase{"dialogCancelledKeepsNetwork", 0, false, 1, true, 11, 0, false, User::kCancel},
                       ConnectionCase{"usbWithoutDialog", 1, false, 0, false, 0, 240, true},
-                      ConnectionCase{"retryShowsTheDialog", 1, true, 0, false, 11, 0, false},
+                      ConnectionCase{"retryShowsTheDialog", 1, true, 0, false, 11, 0, false, User::kCancel},
+                      ConnectionCase{"retryAnswered", 1, true, 1, true, 0, 241, false, User::kOk},
                       ConnectionCase{"networkWithAddress", 1, false, 1, true, 0, 241, true},
                       ConnectionCase{"networkPromptDeclined", 1, false, 1, false, 11, 0, true}),
     [](const ::testing::TestParamInfo<ConnectionCase>& param) { return param.param.name; });

@@ -28,9 +28,9 @@ cleanup() {
 trap cleanup EXIT
 
 
-# A first open writes the model's default settings (and fails: by default the
-# connection dialog, absent here, would ask); then the network connection is stored.
-first=$(host_session open)
+# A first open writes the model's default settings (and fails: the connection dialog
+# asks, and is cancelled); then the network connection is stored.
+first=$(first_open_cancelled)
 printf '%s\n' "$first" | grep -q '^open .*rc=1 cc=5$' || { echo "first open: $first"; exit 1; }
 reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
 reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1

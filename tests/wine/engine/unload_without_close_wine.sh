@@ -25,8 +25,9 @@ cleanup() {
 trap cleanup EXIT
 
 
-# A first open writes the model's default settings; then the network connection is stored.
-first=$(host_session open)
+# A first open writes the model's default settings (the connection dialog is cancelled);
+# then the network connection is stored.
+first=$(first_open_cancelled)
 printf '%s\n' "$first" | grep -q '^open .*rc=1 cc=5$' || { echo "first open: $first"; exit 1; }
 reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
 reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1
@@ -72,7 +73,9 @@ probe() {
 reopens() {
   local out start=$SECONDS
   while :; do
-    out=$(host_session open close)
+    # An open that finds the device still taken asks again with the connection dialog:
+    # cancelled, the next round tries again.
+    out=$(host_session_cancelling open close)
     printf '%s\n' "$out" | grep -q '^open .*MSG_OPENDS rc=0$' && { pass "$1 (after $((SECONDS - start)) s)"; return; }
     [ $((SECONDS - start)) -ge 60 ] && { fail "$1" "$out"; return; }
     sleep 1

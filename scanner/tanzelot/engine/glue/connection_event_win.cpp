@@ -8,6 +8,7 @@
 #include "scanner/tanzelot/engine/app/ds_app.h"
 #include "scanner/tanzelot/engine/app/report_scan_error.h"
 #include "scanner/tanzelot/engine/device/scanner_registry.h"
+#include "scanner/tanzelot/engine/glue/connection_dialog.h"
 #include "scanner/tanzelot/engine/glue/glue_common.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/devuvez.h"
@@ -19,10 +20,6 @@ namespace {
 constexpr int kUsbDevice = 240;
 constexpr int kNetworkDevice = 241;
 constexpr int kMaxAddressBytes = 128;
-
-// The connection dialog is not part of this build: where it would be shown the open
-// ends as if the user had cancelled it.
-int AskConnectionWithDialog() { return status::kCancelled; }
 
 // Runs the network set-up utility and waits for it, keeping the host's window alive.
 // A WM_QUIT seen meanwhile is posted again for the host's own loop, and the wait then

@@ -68,7 +68,7 @@ start_device "$address"
 export TANZ_TEST_SNMP_DEST="127.255.255.255:$port"
 
 # A first open writes the model's settings; then the network, with no address.
-timeout 300 "$run" "$host" session "$source_name" open >/dev/null 2>&1
+first_open_cancelled >/dev/null
 reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
 reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1
 /usr/lib/wine/wine64 reg delete "$model_key\\ZurOvo" /f >/dev/null 2>&1
@@ -135,13 +135,18 @@ else
   failures=$((failures + 1))
 fi
 
-# Cancel in the utility: the open fails as cancelled, and only the question was shown.
+# Cancel in the utility (and in the connection dialog of the retry that follows): the
+# open fails as cancelled, and only the question was shown.
 /usr/lib/wine/wine64 reg delete "$model_key\\ZurOvo" /v IPAddress /f >/dev/null 2>&1
 rm -f "$work/boxes.log"
 timeout 300 "$run" "$host" session "$source_name" open >"$work/cancel.out" 2>&1 &
 host_pid=$!
 timeout 120 "$run" "$TANZ_BUILD_DIR/bin/uidriver.exe" utility_round_trip "$caption" click:2 closed >>"$work/driver.out" 2>&1
 driver=$?
+# The connection was taken without asking, so the failed open asks once more with the
+# connection dialog; that is cancelled too.
+timeout 120 "$run" "$TANZ_BUILD_DIR/bin/uidriver.exe" utility_round_trip "$source_name" click:2 closed >>"$work/driver.out" 2>&1 ||
+  driver="$driver, connection dialog not seen"
 wait "$host_pid"
 expect "Cancel in the utility: the open fails as cancelled (driver rc $driver)" "$(tr -d '\r' <"$work/cancel.out")" \
   '^open .*MSG_OPENDS rc=1 cc=5$'

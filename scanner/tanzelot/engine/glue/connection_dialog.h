@@ -1,0 +1,9 @@
+#pragma once
+// The connection choice shown by event 10, on the host's thread inside MSG_OPENDS.
+namespace tanzelot {
+
+// Shows the data source's connection dialog modally: 0 when the user chose with OK (the
+// choice is then stored), else 11 (cancelled, or the choice could not be stored).
+int AskConnectionWithDialog();
+
+}  // namespace tanzelot
