@@ -26,6 +26,23 @@ void SetHtmlHelpHandler(HtmlHelpHandlerW handler);
 // it is absolute (a drive and a backslash, or a UNC name); exposed for tests.
 bool IsAbsoluteLibraryPath(const wchar_t* path);
 
+// The text popup's record of the UTF-16 entry (the platform header declares it only in
+// the character width the program is built for).
+struct HtmlHelpPopupW {
+  int cbStruct;
+  HINSTANCE hinst;
+  UINT idString;
+  const wchar_t* pszText;
+  POINT pt;
+  COLORREF clrForeground;
+  COLORREF clrBackground;
+  RECT rcMargins;
+  const wchar_t* pszFont;
+};
+
+constexpr UINT kHelpDisplayTextPopup = 0x000E;
+constexpr UINT kHelpContext = 0x000F;
+constexpr UINT kHelpTableForWmHelp = 0x0011;
 constexpr UINT kHelpInitialize = 0x001C;
 constexpr UINT kHelpUninitialize = 0x001D;
 
