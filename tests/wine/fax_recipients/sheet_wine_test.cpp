@@ -395,7 +395,22 @@ TEST_F(SheetTest, OverlongLibraryNameFailsBeforeTouchingAnything) {
   auto proc = reinterpret_cast<testbed::GetReciverInfoProc>(
       reinterpret_cast<void*>(GetProcAddress(module, "GetReciverInfo")));
   ASSERT_NE(proc, nullptr);
-  EXPECT_EQ(proc(), -1);
+  // Should a sheet open after all, it is noted and cancelled, so the call returns.
+  bool sheetShown = false;
+  INT_PTR result = -2;
+  {
+    testbed::UiThreadWatch watch;
+    std::thread user([&] {
+      HWND page = watch.WaitForDialog(2000);
+      if (page == nullptr) return;
+      sheetShown = true;
+      PostMessageW(GetParent(page), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    });
+    result = proc();
+    user.join();
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_FALSE(sheetShown);
   FreeLibrary(module);
   HKEY key = nullptr;
   EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"SoftWare\\ZEZUZ\\ABCDEFGHIJKLMNOPQRSTUVWXYZ1", 0, KEY_READ, &key),
