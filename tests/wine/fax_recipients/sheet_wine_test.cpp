@@ -328,6 +328,39 @@ TEST_F(SheetTest, OkWithoutRecipientsShowsTheMessageAndTheSheetStays) {
   EXPECT_TRUE(Value(L"CountPout").empty());
 }
 
+TEST_F(SheetTest, GroupThatWouldPassFiftyIsRefusedButOnePersonStillMoves) {
+  testbed::FaxDriverInputs inputs = DriverInputs();
+  inputs.persons.clear();
+  std::u16string many;
+  for (int i = 0; i < 53; ++i) {
+    const std::u16string key = u"k" + std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
+                               std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+    inputs.persons.push_back(Entry(key, u"P" + key, u"", u"1"));
+    if (i < 49) many += key + u";";
+  }
+  const std::u16string three = std::u16string(FieldText(inputs.persons[49].key)) + u";" +
+                               std::u16string(FieldText(inputs.persons[50].key)) + u";" +
+                               std::u16string(FieldText(inputs.persons[51].key)) + u";";
+  inputs.groups = {GroupOf(u"Many", many), GroupOf(u"Three", three)};
+  inputs.countInfo.persons = 53;
+  ASSERT_TRUE(WriteFaxDriverInputs(inputs));
+  RunSheet([](SheetUser& user) {
+    ASSERT_TRUE(user.Select(IDC_BOOK_LIST, L"Many"));
+    user.page().Click(IDC_ADD);
+    EXPECT_EQ(user.WideText(IDC_COUNT_TEXT), L"49 / 50");
+    ASSERT_TRUE(user.Select(IDC_BOOK_LIST, L"Three"));
+    user.page().Click(IDC_ADD);
+    EXPECT_EQ(user.WideText(IDC_COUNT_TEXT), L"49 / 50");
+    EXPECT_GE(user.Row(IDC_BOOK_LIST, L"Three"), 0);
+    ASSERT_TRUE(user.Select(IDC_BOOK_LIST, L"PkCa"));  // in no group
+    user.page().Click(IDC_ADD);
+    EXPECT_EQ(user.WideText(IDC_COUNT_TEXT), L"50 / 50");
+    EXPECT_FALSE(IsWindowEnabled(user.page().Control(IDC_ADD)));
+    user.PressCancel();
+  });
+  EXPECT_EQ(ReadLog(boxLog_), "0|エラー|一度に50件まで選択できます。\n");
+}
+
 TEST_F(SheetTest, OneFilledEditAsksForTheOther) {
   ASSERT_TRUE(WriteFaxDriverInputs(DriverInputs()));
   RunSheet([](SheetUser& user) {
