@@ -27,8 +27,10 @@
 namespace fax {
 namespace {
 
-const std::wstring kPrefix = L"ABC";
-const std::wstring kKey = L"SoftWare\\ZEZUZ\\ABC";
+// The Japanese run of this program (code page 932) runs beside the main one in the same
+// session, so it installs the library under a prefix (and so a key) of its own.
+const std::wstring kPrefix = GetACP() == 932 ? L"JPN" : L"ABC";
+const std::wstring kKey = L"SoftWare\\ZEZUZ\\" + kPrefix;
 
 AddressEntry Entry(std::u16string_view key, std::u16string_view name, std::u16string_view company,
                    std::u16string_view faxNumber) {
@@ -162,6 +164,12 @@ class SheetUser {
     return text;
   }
 
+  // Pictures are taken once the whole sheet has been painted.
+  bool SavePicture(const std::string& name) {
+    RedrawWindow(sheet_.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return sheet_.SavePicture("fax_recipients_sheet", name);
+  }
+
   void PressOk() { sheet_.Click(IDOK); }
   void PressCancel() { sheet_.Click(IDCANCEL); }
 
@@ -257,7 +265,7 @@ TEST_F(SheetTest, OkWritesTheChosenPersonManualEntryAndGroupWithoutItsRemovedMem
     EXPECT_EQ(user.WideText(IDC_NAME_EDIT), L"");
     EXPECT_EQ(user.WideText(IDC_FAX_EDIT), L"");
     EXPECT_EQ(user.WideText(IDC_COUNT_TEXT), L"4 / 50");
-    EXPECT_TRUE(user.sheet().SavePicture("fax_recipients_sheet", "open_group_and_manual_row"));
+    EXPECT_TRUE(user.SavePicture("open_group_and_manual_row"));
     user.PressOk();
   });
   EXPECT_GT(result, 0);
@@ -490,6 +498,40 @@ TEST_F(SheetTest, HelpButtonOpensTheTopicAndF1OnTheNameShowsItsPopup) {
   const std::string font = GetACP() == 932 ? "MS Gothic, 8, 932, " : "Tahoma, 8, " + codePage + ", ";
   EXPECT_EQ(ReadLog(helpLog_), "context|C:\\faxdrv\\ABCML.CHM|500\npopup|C:\\faxdrv\\ABCML.CHM::/POPTEXT.txt|503|" +
                                    std::to_string(nameBox.left) + "," + std::to_string(nameBox.top) + "|" + font + "\n");
+}
+
+// Japanese Windows 6.0 reads the popup texts through the help table: F1 hands the help
+// control the whole table. Runs under LANG=ja_JP.UTF-8 with Wine reporting version 6.0
+// (japanese_help_wine.sh); elsewhere it has nothing to check.
+TEST_F(SheetTest, JapaneseWindowsSixHandsTheHelpControlTheWholeTable) {
+  if (GetACP() != 932) GTEST_SKIP() << "needs code page 932: japanese_help_wine.sh runs it";
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof(version);
+  ASSERT_TRUE(GetVersionExW(&version));
+  ASSERT_EQ(version.dwMajorVersion, 6u);
+  ASSERT_EQ(version.dwMinorVersion, 0u);
+  ASSERT_TRUE(WriteFaxDriverInputs(DriverInputs()));
+  RunSheet([](SheetUser& user) {
+    user.page().SetText(IDC_NAME_EDIT, "Yui");
+    HWND edit = user.page().Control(IDC_NAME_EDIT);
+    HELPINFO help{};
+    help.cbSize = sizeof(help);
+    help.iContextType = HELPINFO_WINDOW;
+    help.iCtrlId = IDC_NAME_EDIT;
+    help.hItemHandle = edit;
+    SendMessageW(user.page().dialog(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    EXPECT_EQ(user.WideText(IDC_COUNT_TEXT), L"0 / 50");
+    EXPECT_EQ(user.Names(IDC_RECIPIENT_LIST).size(), 0u);
+    EXPECT_EQ(user.WideText(IDC_NAME_LABEL), L"名前:");
+    EXPECT_TRUE(user.SavePicture("japanese_page"));
+    user.PressCancel();
+  });
+  EXPECT_EQ(ReadLog(helpLog_),
+            "table|C:\\faxdrv\\JPNML.CHM::/POPTEXT.txt|"
+            "3800=501,3805=503,3806=503,3807=504,3808=504,3802=506,3803=507,3810=508,3811=509,3830=600,"
+            "3602=601,3604=601,3605=602,3606=602,3607=602,3608=602,3615=602,3609=603,3610=603,3617=603,"
+            "3616=603,3611=604,3612=604,3618=604,3613=604,3614=604,3619=604,3620=605,3621=606,3622=606,"
+            "3626=607,3623=608,3624=608,3625=609\n");
 }
 
 }  // namespace
