@@ -88,7 +88,7 @@ HWND CallHtmlHelp(HWND caller, const wchar_t* file, UINT command, uintptr_t data
 }
 
 void SetHtmlHelpHandler(HtmlHelpHandler handler) { g_handler.store(handler); }
-void SetHtmlHelpHandler(HtmlHelpHandlerW handler) { g_handlerW.store(handler); }
+void SetWideHtmlHelpHandler(HtmlHelpHandlerW handler) { g_handlerW.store(handler); }
 
 bool IsAbsoluteLibraryPath(const wchar_t* path) {
   if (path == nullptr) return false;

@@ -20,7 +20,7 @@ HWND CallHtmlHelp(HWND caller, const wchar_t* file, UINT command, uintptr_t data
 
 // Only test builds call these; nullptr restores the real help.
 void SetHtmlHelpHandler(HtmlHelpHandler handler);
-void SetHtmlHelpHandler(HtmlHelpHandlerW handler);
+void SetWideHtmlHelpHandler(HtmlHelpHandlerW handler);
 
 // The registered help control's path as read from the registry value: used only when
 // it is absolute (a drive and a backslash, or a UNC name); exposed for tests.

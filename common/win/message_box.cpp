@@ -19,6 +19,6 @@ int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { g_handler.store(handler); }
-void SetMessageBoxHandler(MessageBoxHandlerW handler) { g_handlerW.store(handler); }
+void SetWideMessageBoxHandler(MessageBoxHandlerW handler) { g_handlerW.store(handler); }
 
 }  // namespace tanz

@@ -69,8 +69,8 @@ HWND RecordHelp(HWND, const wchar_t* file, UINT command, uintptr_t data) {
 
 struct InstallRecorders {
   InstallRecorders() {
-    if (!EnvValue("TANZ_MSGBOX_LOG").empty()) tanz::SetMessageBoxHandler(RecordMessageBox);
-    if (!EnvValue("TANZ_HELP_LOG").empty()) tanz::SetHtmlHelpHandler(RecordHelp);
+    if (!EnvValue("TANZ_MSGBOX_LOG").empty()) tanz::SetWideMessageBoxHandler(RecordMessageBox);
+    if (!EnvValue("TANZ_HELP_LOG").empty()) tanz::SetWideHtmlHelpHandler(RecordHelp);
   }
 } g_installRecorders;
 
