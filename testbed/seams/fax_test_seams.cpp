@@ -1,7 +1,8 @@
 // Linked only into the test build of the PC-FAX recipient library. Installs, when the
 // library loads, the recorders the test environment asks for:
 //   TANZ_MSGBOX_LOG=<file>     every message box is appended as "style|caption|text"
-//                              (UTF-8), not shown
+//                              (UTF-8), not shown; read at each box, so a test that
+//                              clears it sees the real box
 //   TANZ_MSGBOX_ANSWER=<id>    the button the recorded boxes answer (default IDOK)
 //   TANZ_HELP_LOG=<file>       every help call is appended, not made (Wine shows no popups):
 //                              "context|<file>|<topic>"
@@ -39,7 +40,8 @@ void AppendLine(const char* variable, const std::string& line) {
   }
 }
 
-int RecordMessageBox(HWND, const wchar_t* text, const wchar_t* caption, UINT style) {
+int RecordMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
+  if (EnvValue("TANZ_MSGBOX_LOG").empty()) return MessageBoxW(owner, text, caption, style);
   AppendLine("TANZ_MSGBOX_LOG", std::to_string(style) + "|" + Utf8(caption) + "|" + Utf8(text));
   const std::string answer = EnvValue("TANZ_MSGBOX_ANSWER");
   return answer.empty() ? IDOK : std::atoi(answer.c_str());
@@ -69,7 +71,7 @@ HWND RecordHelp(HWND, const wchar_t* file, UINT command, uintptr_t data) {
 
 struct InstallRecorders {
   InstallRecorders() {
-    if (!EnvValue("TANZ_MSGBOX_LOG").empty()) tanz::SetWideMessageBoxHandler(RecordMessageBox);
+    tanz::SetWideMessageBoxHandler(RecordMessageBox);
     if (!EnvValue("TANZ_HELP_LOG").empty()) tanz::SetWideHtmlHelpHandler(RecordHelp);
   }
 } g_installRecorders;

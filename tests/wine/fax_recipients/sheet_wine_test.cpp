@@ -95,7 +95,17 @@ std::string ReadLog(const std::wstring& path) {
 // The steps a user takes on the page, on a thread of their own.
 class SheetUser {
  public:
-  SheetUser(HWND page, testbed::UiThreadWatch* watch) : page_(page, watch), sheet_(GetParent(page), watch) {}
+  SheetUser(HWND page, testbed::UiThreadWatch* watch)
+      : watch_(watch), page_(page, watch), sheet_(GetParent(page), watch) {}
+
+  // The next dialog the sheet's thread opens after the sheet itself (a message box), or
+  // null. (The page is initialised first, the sheet's frame after it.)
+  HWND WaitForBox() {
+    for (;;) {
+      HWND dialog = watch_->WaitForDialog(testbed::kUiStepTimeoutMs);
+      if (dialog != sheet_.dialog()) return dialog;
+    }
+  }
 
   testbed::UiDriver& page() { return page_; }
   testbed::UiDriver& sheet() { return sheet_; }
@@ -174,6 +184,7 @@ class SheetUser {
   void PressCancel() { sheet_.Click(IDCANCEL); }
 
  private:
+  testbed::UiThreadWatch* watch_;  // not owned
   testbed::UiDriver page_;
   testbed::UiDriver sheet_;
 };
@@ -367,6 +378,53 @@ TEST_F(SheetTest, GroupThatWouldPassFiftyIsRefusedButOnePersonStillMoves) {
     user.PressCancel();
   });
   EXPECT_EQ(ReadLog(boxLog_), "0|エラー|一度に50件まで選択できます。\n");
+}
+
+// The real box (not recorded): its text, caption and picture.
+TEST_F(SheetTest, LimitMessageIsARealBoxOwnedByThePage) {
+  SetEnvironmentVariableW(L"TANZ_MSGBOX_LOG", nullptr);
+  testbed::FaxDriverInputs inputs = DriverInputs();
+  inputs.persons.clear();
+  std::u16string many;
+  for (int i = 0; i < 51; ++i) {
+    // two-character keys, so that 51 of them fit the member list
+    const std::u16string key = std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
+                               std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+    inputs.persons.push_back(Entry(key, u"P" + key, u"", u"1"));
+    many += key + u";";
+  }
+  inputs.groups = {GroupOf(u"Many", many)};
+  inputs.countInfo.persons = 51;
+  inputs.countInfo.groups = 1;
+  ASSERT_TRUE(WriteFaxDriverInputs(inputs));
+  std::wstring boxText;
+  std::wstring boxCaption;
+  HWND boxOwner = nullptr;
+  HWND sheet = nullptr;
+  RunSheet([&](SheetUser& user) {
+    sheet = user.sheet().dialog();
+    ASSERT_TRUE(user.Select(IDC_BOOK_LIST, L"Many"));
+    ASSERT_EQ(user.WideText(IDC_COUNT_TEXT), L"0 / 50");
+    // Posted: the box runs inside the click, so a sent click would wait for it.
+    PostMessageW(user.page().Control(IDC_ADD), BM_CLICK, 0, 0);
+    HWND box = user.WaitForBox();
+    ASSERT_NE(box, nullptr);
+    wchar_t text[200] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 200);
+    boxText = text;
+    GetWindowTextW(box, text, 200);
+    boxCaption = text;
+    boxOwner = GetWindow(box, GW_OWNER);
+    testbed::UiDriver boxDriver(box, nullptr);
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(boxDriver.SavePicture("fax_recipients_sheet", "box_8502"));
+    boxDriver.Click(IDOK);
+    user.PressCancel();
+  });
+  EXPECT_EQ(boxText, L"一度に50件まで選択できます。");
+  EXPECT_EQ(boxCaption, L"エラー");
+  // Owned by the page's top-level window, the sheet.
+  EXPECT_EQ(boxOwner, sheet);
 }
 
 TEST_F(SheetTest, OneFilledEditAsksForTheOther) {
