@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
           wine wine64 wine32:i386 xvfb xauth locales snmpd libvips-dev pkg-config
-          libtiff-tools)  # tiffinfo: the independent reader of the TIFF files tests write
+          libtiff-tools   # tiffinfo: the independent reader of the TIFF files tests write
+          fonts-ipafont-gothic)  # Japanese dialog texts under Wine (else digits and kana show as boxes)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -79,13 +79,13 @@ BOOL CTwainDSApp::InitInstance() {
 
   if (startup != status::kOk) ReportScanError(nullptr, *this, startup, MB_ICONSTOP);
 
-  tanz::CallHtmlHelp(nullptr, nullptr, tanz::kHelpInitialize, reinterpret_cast<uintptr_t>(&helpCookie_));
+  tanz::CallHtmlHelp(nullptr, static_cast<const char*>(nullptr), tanz::kHelpInitialize, reinterpret_cast<uintptr_t>(&helpCookie_));
   return startup == status::kOk;
 }
 
 int CTwainDSApp::ExitInstance() {
   facade_.DeleteEngine();
-  tanz::CallHtmlHelp(nullptr, nullptr, tanz::kHelpUninitialize, helpCookie_);
+  tanz::CallHtmlHelp(nullptr, static_cast<const char*>(nullptr), tanz::kHelpUninitialize, helpCookie_);
   helpCookie_ = 0;
   sockets_.Stop();
   if (resources_ != nullptr) {
