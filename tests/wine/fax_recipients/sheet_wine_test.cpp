@@ -21,6 +21,7 @@
 #include "fax/recipients/recipient_ids.h"
 #include "fax/recipients/registry_binary_win.h"
 #include "private_temp_folder.h"
+#include "tests/native/fax_recipients/fax_test_records.h"
 #include "testbed/faxdriver/fax_driver_standin_win.h"
 #include "testbed/uidriver/ui_driver_win.h"
 
@@ -32,21 +33,10 @@ namespace {
 const std::wstring kPrefix = GetACP() == 932 ? L"JPN" : L"ABC";
 const std::wstring kKey = L"SoftWare\\ZEZUZ\\" + kPrefix;
 
-AddressEntry Entry(std::u16string_view key, std::u16string_view name, std::u16string_view company,
-                   std::u16string_view faxNumber) {
-  AddressEntry entry{};
-  CopyToField(entry.key, key);
-  CopyToField(entry.name, name);
-  CopyToField(entry.company, company);
-  CopyToField(entry.fax, faxNumber);
-  return entry;
-}
-
+// A group whose writer left data of its own, which the sheet must pass on untouched.
 GroupEntry GroupOf(std::u16string_view name, std::u16string_view members) {
-  GroupEntry group{};
+  GroupEntry group = test::Group(name, members);
   group.writerData[0] = 0xAB;
-  CopyToField(group.name, name);
-  CopyToField(group.members, members);
   return group;
 }
 
@@ -59,8 +49,8 @@ std::vector<std::uint8_t> Bytes(const Record& record) {
 testbed::FaxDriverInputs DriverInputs() {
   testbed::FaxDriverInputs inputs;
   inputs.prefix = kPrefix;
-  inputs.persons = {Entry(u"1", u"Aiko", u"Kita", u"03-1111"), Entry(u"2", u"Ken", u"Minami", u"03-2222"),
-                    Entry(u"3", u"Mio", u"Nishi", u"03-3333"), Entry(u"4", u"Nao", u"Higashi", u"03-4444")};
+  inputs.persons = {test::Person(u"1", u"Aiko", u"Kita", u"03-1111"), test::Person(u"2", u"Ken", u"Minami", u"03-2222"),
+                    test::Person(u"3", u"Mio", u"Nishi", u"03-3333"), test::Person(u"4", u"Nao", u"Higashi", u"03-4444")};
   inputs.groups = {GroupOf(u"Team", u"2;3;4;"), GroupOf(u"Solo", u"1;")};
   inputs.countInfo.writerData[0] = 1;
   inputs.countInfo.writerData[1] = 2;
@@ -72,7 +62,7 @@ testbed::FaxDriverInputs DriverInputs() {
   inputs.coverUi.paperHeight = 2100;
   inputs.coverUi.orientation = 1;
   inputs.coverUi.style = 7;  // not taken: only sender and paper come from the driver
-  inputs.coverUi.sender = Entry(u"", u"Sender", u"Firm", u"06-0000");
+  inputs.coverUi.sender = test::Person(u"", u"Sender", u"Firm", u"06-0000");
   CopyToField(inputs.driverPath.printerName, std::string_view("FAX"));
   CopyToField(inputs.driverPath.driverFolder, std::string_view("C:\\faxdrv\\"));
   return inputs;
@@ -282,7 +272,7 @@ TEST_F(SheetTest, OkWritesTheChosenPersonManualEntryAndGroupWithoutItsRemovedMem
   EXPECT_GT(result, 0);
 
   std::vector<std::uint8_t> expectedFile;
-  for (const AddressEntry& entry : {inputs.persons[0], Entry(u"", u"Yui", u"", u"03-1"), inputs.persons[1], inputs.persons[3]}) {
+  for (const AddressEntry& entry : {inputs.persons[0], test::Person(u"", u"Yui", u"", u"03-1"), inputs.persons[1], inputs.persons[3]}) {
     const std::vector<std::uint8_t> bytes = Bytes(entry);
     expectedFile.insert(expectedFile.end(), bytes.begin(), bytes.end());
   }
@@ -354,7 +344,7 @@ TEST_F(SheetTest, GroupThatWouldPassFiftyIsRefusedButOnePersonStillMoves) {
   for (int i = 0; i < 53; ++i) {
     const std::u16string key = u"k" + std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
                                std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
-    inputs.persons.push_back(Entry(key, u"P" + key, u"", u"1"));
+    inputs.persons.push_back(test::Person(key, u"P" + key, u"", u"1"));
     if (i < 49) many += key + u";";
   }
   const std::u16string three = std::u16string(FieldText(inputs.persons[49].key)) + u";" +
@@ -390,7 +380,7 @@ TEST_F(SheetTest, LimitMessageIsARealBoxOwnedByThePage) {
     // two-character keys, so that 51 of them fit the member list
     const std::u16string key = std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
                                std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
-    inputs.persons.push_back(Entry(key, u"P" + key, u"", u"1"));
+    inputs.persons.push_back(test::Person(key, u"P" + key, u"", u"1"));
     many += key + u";";
   }
   inputs.groups = {GroupOf(u"Many", many)};
