@@ -35,6 +35,16 @@ expect() {
   fi
 }
 
+# pass NAME / fail NAME DETAILS: a check the script made itself, counted as expect does.
+pass() { echo "ok   $1"; passed=$((passed + 1)); }
+fail() { printf 'FAIL %s\n%s\n' "$1" "$2"; failures=$((failures + 1)); }
+# make_work: the script's temporary folder (work, and win_work as Windows programs name
+# it), where the test build logs its message boxes.
+make_work() {
+  work=$(mktemp -d)
+  win_work="Z:${work//\//\\}"
+  export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
+}
 # reg_add KEY NAME TYPE DATA: writes a registry value in the prefix, or ends the script.
 reg_add() { /usr/lib/wine/wine64 reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1 || { echo "reg add $2 failed"; exit 1; }; }
 # host_session STEP...: the test host runs the steps on the first model's test build.

@@ -13,9 +13,7 @@ bin=$TANZ_BUILD_DIR/bin
 shots=$TANZ_BUILD_DIR/screenshots
 export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
 
-work=$(mktemp -d)
-win_work="Z:${work//\//\\}"
-export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
+make_work
 sim_pid= driver_pid=
 cleanup() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
@@ -25,8 +23,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-pass() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { printf 'FAIL %s\n%s\n' "$1" "$2"; failures=$((failures + 1)); }
 
 # setting NAME: the model's DWORD setting as reg shows it (0x...), empty when missing.
 setting() {

@@ -11,9 +11,7 @@ sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 address=127.0.62.1 address_silent=127.0.62.2
 
-work=$(mktemp -d)
-win_work="Z:${work//\//\\}"
-export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
+make_work
 sim_pid= silent_pid=
 stop_silent() {
   [ -n "$silent_pid" ] && kill "$silent_pid" 2>/dev/null && wait "$silent_pid" 2>/dev/null

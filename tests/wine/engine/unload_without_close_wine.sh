@@ -42,8 +42,6 @@ for _ in $(seq 100); do grep -q listening "$work/sim.out" 2>/dev/null && break; 
 grep -q listening "$work/sim.out" || { echo "device did not start"; cat "$work/sim.err"; exit 1; }
 
 failures=0 passed=0
-pass() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { printf 'FAIL %s\n%s\n' "$1" "$2"; failures=$((failures + 1)); }
 
 # probe NAME MODE STILL-MAPPED: the probe ends by itself with exit code 0, FreeLibrary
 # took less than 2 s, and the module is (1) or is not (0) still mapped after it.

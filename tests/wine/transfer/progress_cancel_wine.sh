@@ -14,9 +14,7 @@ bin=$TANZ_BUILD_DIR/bin
 shots=$TANZ_BUILD_DIR/screenshots
 export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
 
-work=$(mktemp -d)
-win_work="Z:${work//\//\\}"
-export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
+make_work
 sim_pid= driver_pid=
 stop_sim() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
@@ -40,8 +38,6 @@ start_sim() {
 
 store_network_connection
 
-pass() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { printf 'FAIL %s\n%s\n' "$1" "$2"; failures=$((failures + 1)); }
 
 # 1. Glass, colour, one page per mechanism: the dialog comes up centred over the host's
 #    window; the driver waits for it to move past 0 %, takes its picture and presses

@@ -11,9 +11,7 @@ sim=$1 check=$2
 # One loopback address per simulator (the device port is fixed).
 address_main=127.0.63.1 address_feeder=127.0.63.2 address_count=127.0.63.3 address_faults=127.0.63.4
 
-work=$(mktemp -d)
-win_work="Z:${work//\//\\}"
-export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
+make_work
 sim_pid=
 stop_sim() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
@@ -38,8 +36,6 @@ start_sim() {
 store_network_connection
 
 failures=0 passed=0
-pass() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { printf 'FAIL %s\n%s\n' "$1" "$2"; failures=$((failures + 1)); }
 # expect NAME OUTPUT LINE-PATTERN...: every pattern must match a line of the output.
 expect() {
   local name=$1 out=$2 missing=

@@ -19,9 +19,7 @@ caption="NORVEL TASCOMI tessaline 7310MF Network Setup"
 drive_c=$WINEPREFIX/drive_c
 utility="$drive_c/Program Files/NORVEL TASCOMI/tessaline 7310MF/Scanner/T7310NUT.exe"
 address_file="$drive_c/Program Files (x86)/NORVEL TASCOMI/tessaline 7310MF/Scanner/ZurOvo.dat"
-work=$(mktemp -d)
-win_work="Z:${work//\//\\}"
-export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
+make_work
 sim_pid= agent_pid=
 cleanup() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null

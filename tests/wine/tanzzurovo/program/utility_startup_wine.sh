@@ -14,9 +14,7 @@ set -u
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 variant=$TANZ_BUILD_DIR/bin/testvariant/T7310NUT.exe
 devices=$TANZ_BUILD_DIR/bin/imagedevices.exe
-work=$(mktemp -d)
-win_work="Z:${work//\//\\}"
-export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
+make_work
 unset TANZ_TEST_SNMP_DEST  # the test build then searches nothing
 key="$model_key\\ZurOvo"
 key1='HKCU\Software\NORVEL TASCOMI\NORVEL TASCOMI tessaline 7315MF Scanner\ZurOvo'
