@@ -66,16 +66,22 @@ start)
   start_xvfb || exit 1
   export WINEPREFIX=$dir/prefix WINEDEBUG=-all DISPLAY
   DISPLAY=$(cat "$dir/display")
-  # The persistent server first: one started later would find wineboot's server running,
+  # The persistent server first: one started later would find the boot's server running,
   # which quits a few seconds after the last program. It keeps none of our output open
   # (CTest waits for the output of the test that starts the session to close).
   # Wine's first boot of a prefix has failed now and then on a loaded machine ("Application
   # could not be started ... ShellExecuteEx failed", from a helper program it starts); a
   # second boot in a fresh prefix is tried before the session counts as broken.
+  # The first program started in an empty prefix makes Wine set the prefix up and boot it
+  # (with the service manager) before it runs; an explicit "wineboot -i" is a second
+  # program that starts a second service manager beside the first one. Each then holds
+  # half of the prefix's services: a service's process reports to the other manager, so
+  # starting the Spooler failed with 1053 after 10 s, or with 1055 while the second
+  # manager waited for its device host for good. A trivial program boots it once.
   boot_prefix() {
     mkdir -p "$WINEPREFIX"
     /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
-    "$wine64" wineboot -i >"$dir/wineboot.log" 2>&1
+    "$wine64" cmd.exe /c exit >"$dir/wineboot.log" 2>&1 && [ -d "$WINEPREFIX/drive_c/windows/system32" ]
   }
   if ! boot_prefix; then
     echo "session: the first boot of the prefix failed; its log:"

@@ -52,10 +52,10 @@ TEST_F(SpoolerServiceTest, StopAndStartEndInTheirStates) {
 
 TEST(SpoolerWindow, NoWindowOfTheClassGivesZero) { EXPECT_EQ(CloseSpoolerWindow(), 0); }
 
-// Whether this prefix can start the Spooler at all, asked with the bare calls. In a
-// freshly booted prefix Wine 8.0 has refused (1053 after 10 s, or 1055) where a prefix in
-// its second server run starts it in a fraction of a second; the test then reports itself
-// skipped with the error rather than failing on the machine's account.
+// Whether this prefix can start the Spooler at all, asked with the bare calls. Only a
+// prefix without the service, or with it disabled, cannot run these tests: that is
+// reported as skipped. Any other refusal is a fault of the prefix or of the test session
+// (1053 or 1055 came from a session that had booted two service managers) and fails.
 DWORD BareSpoolerStartError() {
   SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
   SC_HANDLE spooler = manager ? OpenServiceA(manager, "Spooler", SERVICE_ALL_ACCESS) : nullptr;
@@ -74,9 +74,13 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const DWORD initial = uninstall::SpoolerState();
   const DWORD error = uninstall::BareSpoolerStartError();
-  if (error != ERROR_SUCCESS) {
-    std::printf("SKIPPED: the Spooler service does not start in this prefix (error %lu)\n", error);
+  if (error == ERROR_SERVICE_DOES_NOT_EXIST || error == ERROR_SERVICE_DISABLED) {
+    std::printf("SKIPPED: this prefix cannot run the Spooler service (error %lu)\n", error);
     return 77;
+  }
+  if (error != ERROR_SUCCESS) {
+    std::printf("FAILED: the Spooler service does not start (error %lu)\n", error);
+    return 1;
   }
   if (initial == SERVICE_STOPPED) uninstall::StopSpooler();
   return RUN_ALL_TESTS();
