@@ -138,9 +138,14 @@ TEST_F(ProgressDialogTest, RepaintsThePreviewOncePerNewPercentage) {
 
 TEST_F(ProgressDialogTest, KeepsTheFullBarInSightForAMoment) {
   Open();
-  const DWORD start = GetTickCount();
+  // The performance counter, not the tick count: ticks advance in steps that can make a
+  // 100 ms pause read as 89 ms.
+  LARGE_INTEGER frequency{}, start{}, end{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
   dialog_.SetProgressPercent(100);
-  EXPECT_GE(GetTickCount() - start, 90u);
+  QueryPerformanceCounter(&end);
+  EXPECT_GE((end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart, 90);
 }
 
 TEST_F(ProgressDialogTest, CaptionFollowsPixelFormatAndFeeder) {
