@@ -134,8 +134,10 @@ for round in $(seq $rounds); do
   a=$!
   TANZ_MSGBOX_LOG="$win_work\\b.log" timeout 120 "$run" "$work/T7315NUT.exe" &
   b=$!
-  # The refused one ends by itself; the running one waits for its Cancel.
-  for _ in $(seq 300); do
+  # The refused one ends by itself; the running one waits for its Cancel. Wait for that
+  # end as long as the programs may live: cancelling before it (a slow, loaded machine)
+  # would let the refused one start afresh once the other is gone.
+  for _ in $(seq 1100); do
     kill -0 $a 2>/dev/null && kill -0 $b 2>/dev/null || break
     sleep 0.1
   done
