@@ -35,6 +35,9 @@ const Case kCases[] = {
     {"height_negative_letter", 2100, -2970, 100, 0, 0, 0, 0, 2159, 2794, 100, 0, 0, 0},
 };
 
+// Failures name the row instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class CoverSettingsRanges : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CoverSettingsRanges, ClampsEveryValue) {

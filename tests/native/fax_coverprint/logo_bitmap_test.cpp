@@ -104,6 +104,9 @@ const Case kCases[] = {
     {"width_times_rows_overflow_32_bits", With({}, [](Bmp& b) { b.width = 0x7FFFFFFF; b.height = 0x7FFFFFFF; }), 0, false},
 };
 
+// Failures name the row instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class LogoBitmapCheck : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LogoBitmapCheck, AcceptsOnlyDrawableFiles) {

@@ -33,6 +33,9 @@ const Case kCases[] = {
     {"aspect_rounds_to_0", {30000, 1}, 1, {500, 500, 500, 500}, SheetKind::kPortrait},
 };
 
+// Failures name the row instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class FitPaperTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FitPaperTable, FitsTheSheet) {
