@@ -1,6 +1,6 @@
 // Reads a cover-sheet template whose every value comes from the input, together with
-// stored cover-sheet settings bytes, and lays the page out: no crash, no undefined
-// arithmetic, counts and ranges bounded.
+// stored cover-sheet settings and recipient record bytes, and lays the page out: no
+// crash, no undefined arithmetic, counts and ranges bounded.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include "fax/coverprint/cover_template.h"
 #include "fax/coverprint/paper_fit.h"
 #include "fax/coverprint/print_layout.h"
+#include "fax/coverprint/recipient_text.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -75,5 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fax::RecipientPlan plan = fax::PlanRecipients(chosen, in.ConsumeIntegralInRange<int>(0, 100), page.maxRecipients);
   CHECK(plan.recipients >= 0 && plan.recipients <= page.maxRecipients);
   CHECK(!(plan.allUsers && plan.recipients != 0));
+
+  // A recipient record as REC.DAT holds it: every text ends at its field's width.
+  fax::AddressEntry recipient{};
+  const std::vector<std::uint8_t> record = in.ConsumeBytes<std::uint8_t>(sizeof recipient);
+  if (!record.empty()) std::memcpy(&recipient, record.data(), record.size());
+  for (const fax::RecipientTextLine& line : fax::RecipientText(recipient, fax::RecipientLabels{})) {
+    CHECK(line.left.size() <= 3 + fax::kTextChars && line.right.size() <= 3 + fax::kTextChars);
+  }
   return 0;
 }
