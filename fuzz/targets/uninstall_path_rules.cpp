@@ -1,0 +1,119 @@
+// Feeds arbitrary folders and program groups to the removal's path rules. A folder they
+// allow must, by a plain byte model (single-byte code page), be a full path below a root
+// that neither is nor holds a protected folder; the answer must not depend on letter case
+// or (whether it allows) on a trailing separator. An allowed group never holds ":", a leading separator or a dot
+// folder. Under code page 932 the rules only have to run cleanly.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "uninstall/rules/deletion_rules.h"
+#include "uninstall/text/ansi_text.h"
+
+namespace {
+
+bool Cp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Upper case, "\" for "/", no doubled and no trailing separators (a leading "\\" kept).
+std::string Normal(std::string_view path) {
+  std::string out;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    char c = path[i] == '/' ? '\\' : path[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '\\' && i > 1 && !out.empty() && out.back() == '\\') continue;
+    out += c;
+  }
+  while (out.size() > 3 && out.back() == '\\') out.pop_back();
+  return out;
+}
+
+std::vector<std::string> Names(const std::string& path) {
+  std::vector<std::string> names;
+  std::string name;
+  for (char c : path + "\\") {
+    if (c == '\\' || c == '/') {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    } else {
+      name += c;
+    }
+  }
+  return names;
+}
+
+bool IsDotName(const std::string& name) {
+  return name.find('.') != std::string::npos && name.find_first_not_of(". ") == std::string::npos;
+}
+
+bool IsFullPath(std::string_view p) {
+  const bool drive = p.size() >= 3 && ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z') && p[1] == ':' &&
+                     (p[2] == '\\' || p[2] == '/');
+  const bool unc = p.size() >= 2 && (p[0] == '\\' || p[0] == '/') && (p[1] == '\\' || p[1] == '/');
+  return drive || unc;
+}
+
+void CheckAllowedFolder(const std::string& directory, const uninstall::ProtectedFolders& guarded) {
+  CHECK(IsFullPath(directory));
+  const std::vector<std::string> names = Names(directory);
+  for (const std::string& name : names) CHECK(!IsDotName(name));
+  CHECK(names.size() >= (directory[1] == ':' ? 2u : 3u));
+  const std::string self = Normal(directory);
+  for (const std::string& folder : guarded) {
+    // The Windows side resolves protected folders to full paths without dot names.
+    if (!IsFullPath(folder)) continue;
+    bool hasDotName = false;
+    for (const std::string& name : Names(folder)) hasDotName = hasDotName || IsDotName(name);
+    if (hasDotName) continue;
+    const std::string other = Normal(folder);
+    CHECK(other != self);
+    CHECK(other.compare(0, self.size() + 1, self + "\\") != 0);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1 || size > 2048) return 0;
+  const bool cp932 = data[0] & 1;
+  uninstall::SetLeadByteTest(cp932 ? &Cp932LeadByte : nullptr);
+  // The rest: folder NUL group NUL protected folders separated by NUL.
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 1; i < size; ++i) {
+    if (data[i] == 0) {
+      parts.emplace_back();
+    } else {
+      parts.back() += static_cast<char>(data[i]);
+    }
+  }
+  parts.resize(std::max<std::size_t>(parts.size(), 2));
+  const std::string& directory = parts[0];
+  const std::string& group = parts[1];
+  const uninstall::ProtectedFolders guarded(parts.begin() + 2, parts.end());
+
+  const uninstall::Refusal refusal = uninstall::CheckSweepDirectory(directory, guarded);
+  CHECK(uninstall::RefusalName(refusal) != nullptr);
+  const uninstall::Refusal groupRefusal = uninstall::CheckShortcutGroup(group);
+  const std::string folder = uninstall::OemPathsFolder(directory);
+  CHECK(folder.compare(0, directory.size(), directory) == 0);
+  CHECK(directory.empty() == folder.empty());
+  if (!cp932) {
+    CHECK(folder.empty() || folder.back() == '\\');
+    if (refusal == uninstall::Refusal::kNone) CheckAllowedFolder(directory, guarded);
+    CHECK(uninstall::CheckSweepDirectory(uninstall::FoldCase(directory), guarded) == refusal);
+    if (!directory.empty() && directory.back() != '\\' && directory.back() != '/') {
+      // "C:" and "C:\" are refused for different reasons: only the answer must agree.
+      const bool allowedWithSeparator =
+          uninstall::CheckSweepDirectory(directory + "\\", guarded) == uninstall::Refusal::kNone;
+      CHECK(allowedWithSeparator == (refusal == uninstall::Refusal::kNone));
+    }
+    if (groupRefusal == uninstall::Refusal::kNone) {
+      CHECK(!group.empty() && group.find(':') == std::string::npos && group[0] != '\\' && group[0] != '/');
+      for (const std::string& name : Names(group)) CHECK(!IsDotName(name));
+    }
+  }
+  uninstall::SetLeadByteTest(nullptr);
+  return 0;
+}
