@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scanner/tanzelot/engine/winshared/centre_window.h"
+#include "common/win/centre_window.h"
 
 namespace tanz {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "common/framework/dialog_scaling.h"
+#include "common/win/centre_window.h"
 #include "scanner/tanzelot/engine/strings/string_table.h"
-#include "scanner/tanzelot/engine/winshared/centre_window.h"
 #include "scanner/tanzelot/ui/dialog_strings_win.h"
 
 namespace tanzelot {

@@ -1,4 +1,4 @@
-#include "scanner/tanzelot/engine/winshared/centre_position.h"
+#include "common/geometry/centre_position.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "scanner/tanzelot/engine/winshared/centre_window.h"
+#include "common/win/centre_window.h"
 
 #include <optional>
 
-#include "scanner/tanzelot/engine/winshared/centre_position.h"
+#include "common/geometry/centre_position.h"
 
 namespace tanz {
 

@@ -1,0 +1,143 @@
+// The helper's dialog resources as built, read from the module loaded as a data file:
+// every language of the table, every text present, and the thread locale picking them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "common/win/module_path.h"
+#include "fax/install/core/dialog_texts.h"
+
+namespace faxinstall {
+namespace {
+
+// drvhelp.dll beside this test, or its test variant in "testvariant".
+std::wstring ModuleBesideTest(const wchar_t* relative) {
+  std::wstring path = tanz::ModuleFileNameWide(nullptr);
+  path.erase(path.find_last_of(L'\\') + 1);
+  return path + relative;
+}
+
+class DataFileModule {
+ public:
+  explicit DataFileModule(const std::wstring& path)
+      : module_(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
+  DataFileModule(const DataFileModule&) = delete;
+  DataFileModule& operator=(const DataFileModule&) = delete;
+  ~DataFileModule() {
+    if (module_) FreeLibrary(module_);
+  }
+  HMODULE get() const { return module_; }
+
+ private:
+  HMODULE module_;
+};
+
+class ThreadLocaleScope {
+ public:
+  explicit ThreadLocaleScope(LANGID language) : saved_(GetThreadLocale()) {
+    SetThreadLocale(MAKELCID(language, SORT_DEFAULT));
+  }
+  ThreadLocaleScope(const ThreadLocaleScope&) = delete;
+  ThreadLocaleScope& operator=(const ThreadLocaleScope&) = delete;
+  ~ThreadLocaleScope() { SetThreadLocale(saved_); }
+
+ private:
+  LCID saved_;
+};
+
+BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
+  reinterpret_cast<std::set<std::uint16_t>*>(found)->insert(language);
+  return TRUE;
+}
+
+std::set<std::uint16_t> LanguagesOf(HMODULE module, LPCWSTR type, WORD id) {
+  std::set<std::uint16_t> found;
+  EnumResourceLanguagesW(module, type, MAKEINTRESOURCEW(id), AddLanguage,
+                         reinterpret_cast<LONG_PTR>(&found));
+  return found;
+}
+
+std::wstring LoadText(HMODULE module, UINT id) {
+  wchar_t text[512] = L"\x2020poison";
+  const int length = LoadStringW(module, id, text, static_cast<int>(std::size(text)));
+  return std::wstring(text, static_cast<std::size_t>(length < 0 ? 0 : length));
+}
+
+// The resource types in UTF-16 (RT_STRING and RT_DIALOG are ANSI in this build).
+const LPCWSTR kStringType = MAKEINTRESOURCEW(6);
+const LPCWSTR kDialogType = MAKEINTRESOURCEW(5);
+
+const std::set<std::uint16_t> kAllLanguages(kDialogLanguages.begin(), kDialogLanguages.end());
+
+TEST(DrvhelpResources, StringsAndDialogsExistInExactlyTheTablesLanguages) {
+  const struct {
+    const char* name;
+    const wchar_t* path;
+  } modules[] = {{"shipped", L"drvhelp.dll"}, {"test variant", L"testvariant\\drvhelp.dll"}};
+  for (const auto& m : modules) {
+    SCOPED_TRACE(m.name);
+    const DataFileModule module(ModuleBesideTest(m.path));
+    ASSERT_NE(module.get(), nullptr) << GetLastError();
+    // String ids 1-10 lie in block 1 (ids 0-15).
+    EXPECT_EQ(LanguagesOf(module.get(), kStringType, 1), kAllLanguages);
+    for (const WORD dialog : {101, 102, 103}) {
+      SCOPED_TRACE(dialog);
+      EXPECT_EQ(LanguagesOf(module.get(), kDialogType, dialog), kAllLanguages);
+    }
+  }
+}
+
+TEST(DrvhelpResources, EveryLanguageHasEveryTextAndEnglishIsTheHelpersOwn) {
+  const DataFileModule module(ModuleBesideTest(L"drvhelp.dll"));
+  ASSERT_NE(module.get(), nullptr) << GetLastError();
+  const wchar_t* const english[kDialogTextCount] = {
+      L"USB",
+      L"TCP/IP",
+      L"Please select the appropriate setting.",
+      L"Select Port",
+      L"Set as default printer?",
+      L"Other",
+      L"Create a new TCP/IP Port.",
+      L"OK",
+      L"Cancel",
+      L"Please make sure the printer is connected to the USB port and powered on."};
+  for (const std::uint16_t language : kDialogLanguages) {
+    SCOPED_TRACE(language);
+    const ThreadLocaleScope locale(language);
+    for (UINT id = 1; id <= kDialogTextCount; ++id) {
+      SCOPED_TRACE(id);
+      const std::wstring text = LoadText(module.get(), id);
+      EXPECT_NE(text, L"");
+      if (language == kEnglishLanguage) {
+        EXPECT_EQ(text, english[id - 1]);
+      }
+    }
+  }
+}
+
+// The test variant tags each language's texts, so the pick of the thread locale shows.
+TEST(DrvhelpResources, ThreadLocalePicksTheLanguage) {
+  const DataFileModule module(ModuleBesideTest(L"testvariant\\drvhelp.dll"));
+  ASSERT_NE(module.get(), nullptr) << GetLastError();
+  const struct {
+    LANGID language;
+    UINT id;
+    const wchar_t* expected;
+  } cases[] = {
+      {0x0807, 3, L"[2055] Please select the appropriate setting."},
+      {0x0419, 1, L"[1049 \x041F\x0440\x043E\x0431\x0430] USB"},  // read back intact in UTF-16
+      {0x0409, 9, L"Cancel"},
+      {0x0C07, 8, L"[3079] OK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    const ThreadLocaleScope locale(c.language);
+    EXPECT_EQ(LoadText(module.get(), c.id), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace faxinstall
