@@ -77,6 +77,12 @@ struct CreatedDcTraits {
   static void close(pointer dc) { DeleteDC(dc); }
 };
 
+struct RegistryKeyTraits {
+  using pointer = HKEY;
+  static pointer invalid() { return nullptr; }
+  static void close(pointer key) { RegCloseKey(key); }
+};
+
 struct WinHookTraits {
   using pointer = HHOOK;
   static pointer invalid() { return nullptr; }
@@ -92,5 +98,6 @@ using UniquePen = UniqueHandle<GdiObjectTraits<HPEN>>;
 using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using UniqueCreatedDc = UniqueHandle<CreatedDcTraits>;
 using UniqueWinHook = UniqueHandle<WinHookTraits>;
+using UniqueRegistryKey = UniqueHandle<RegistryKeyTraits>;
 
 }  // namespace tanz

@@ -5,16 +5,8 @@
 #include "common/win/unique_handle.h"
 
 namespace fax {
-namespace {
 
-struct RegistryKeyTraits {
-  using pointer = HKEY;
-  static pointer invalid() { return nullptr; }
-  static void close(pointer key) { RegCloseKey(key); }
-};
-using UniqueRegistryKey = tanz::UniqueHandle<RegistryKeyTraits>;
-
-}  // namespace
+using tanz::UniqueRegistryKey;
 
 std::vector<std::uint8_t> ReadRegistryBinary(HKEY root, const wchar_t* subkey, const wchar_t* name, std::size_t size) {
   std::vector<std::uint8_t> block(size, 0);

@@ -4,16 +4,8 @@
 #include "fax/install/core/port_names.h"
 
 namespace faxinstall {
-namespace {
 
-struct RegistryKeyTraits {
-  using pointer = HKEY;
-  static pointer invalid() { return nullptr; }
-  static void close(pointer key) { RegCloseKey(key); }
-};
-using UniqueRegistryKey = tanz::UniqueHandle<RegistryKeyTraits>;
-
-}  // namespace
+using tanz::UniqueRegistryKey;
 
 std::vector<std::string> ReadPortNamesUnder(HKEY root, const char* path) {
   UniqueRegistryKey key;
