@@ -15,6 +15,7 @@
 #include "scanner/tanzelot/engine/twain/device_capabilities.h"
 #include "scanner/tanzelot/ui/progress/dlg_ui_progress_win.h"
 #include "testbed/resources/testing/stand_in_files.h"
+#include "testbed/resources/testing/stand_in_resources_suite.h"
 
 namespace {
 
@@ -25,13 +26,10 @@ namespace status = tanzelot::status;
 
 constexpr uint16_t CAP_INDICATORS = 0x100B;
 
-class ProgressEvents : public ::testing::Test {
+class ProgressEvents : public testbed::StandInResourcesSuite {
  protected:
-  static void SetUpTestSuite() { resources_ = testbed::LoadStandInResourceLibrary(0).release(); }
-  static void TearDownTestSuite() { testbed::ModuleHandle(resources_).reset(); }
-
   void SetUp() override {
-    ASSERT_NE(resources_, nullptr) << "T7310RES.dll beside the test program";
+    ASSERT_NO_FATAL_FAILURE(ExpectResourcesLoaded());
     tanzelot::CTwainDSApp& app = tanzelot::TheApp();
     ASSERT_EQ(app.facade().CreateEngine(), 0);
     engine = app.engine();
@@ -64,10 +62,8 @@ class ProgressEvents : public ::testing::Test {
   }
   HWND Window() { return tanzelot::TheProgressDialog().GetSafeHwnd(); }
 
-  static HMODULE resources_;
   tanzelot::DeVuvez* engine = nullptr;
 };
-HMODULE ProgressEvents::resources_ = nullptr;
 
 TEST_F(ProgressEvents, PageDialogFollowsIndicatorsAndCancel) {
   for (const bool indicators : {true, false}) {

@@ -15,6 +15,7 @@
 #include "scanner/tanzelot/ui/about/dlg_ui_about_win.h"
 #include "scanner/tanzelot/ui/about/file_version_win.h"
 #include "testbed/resources/testing/stand_in_files.h"
+#include "testbed/resources/testing/stand_in_resources_suite.h"
 #include "testbed/uidriver/modal_run_win.h"
 
 namespace tanzelot {
@@ -43,13 +44,10 @@ std::string TableWith(const std::string& lines) {
   return path;
 }
 
-class AboutBoxTest : public ::testing::Test {
+class AboutBoxTest : public testbed::StandInResourcesSuite {
  protected:
-  static void SetUpTestSuite() { resources_ = testbed::LoadStandInResourceLibrary(0).release(); }
-  static void TearDownTestSuite() { testbed::ModuleHandle(resources_).reset(); }
-
   void SetUp() override {
-    ASSERT_NE(resources_, nullptr) << "T7310RES.dll beside the test program";
+    ASSERT_NO_FATAL_FAILURE(ExpectResourcesLoaded());
     dialog_.SetResourceModule(resources_);
     UseTable(testbed::PathBesideProgram("T7310STR.tbl"));
   }
@@ -79,11 +77,9 @@ class AboutBoxTest : public ::testing::Test {
     return texts;
   }
 
-  static HMODULE resources_;
   StandInSite site_;
   CDlgUiAbout dialog_{site_};
 };
-HMODULE AboutBoxTest::resources_ = nullptr;
 
 TEST_F(AboutBoxTest, ShowsTheTablesTextsWithTheDeviceNameInTheTitle) {
   const std::vector<std::string> texts =

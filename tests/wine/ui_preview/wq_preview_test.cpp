@@ -23,6 +23,7 @@
 #include "scanner/tanzelot/ui/preview/wq_preview_win.h"
 #include "scanner/tanzelot/ui/progress/dlg_ui_progress_win.h"
 #include "testbed/resources/testing/stand_in_files.h"
+#include "testbed/resources/testing/stand_in_resources_suite.h"
 #include "testbed/uidriver/ui_driver_win.h"
 #include "tests/native/settings/memory_settings.h"
 #include "tests/wine/device/device_wine_support.h"
@@ -169,22 +170,21 @@ void ExpectDisplayShowsImage(const CMyDibSection2& image, const CMyDibSection2& 
   }
 }
 
-class WqPreviewTest : public ::testing::Test {
+class WqPreviewTest : public testbed::StandInResourcesSuite {
  public:  // the case tables' functions reach in
   static void SetUpTestSuite() {
     devwine::UseShortTimings();
     devwine::ServeFirstModel();
     SetUsbPathMapperForTests(&MapToPipe);
-    resources_ = testbed::LoadStandInResourceLibrary(0).release();
-    tanz::TheStringTable().LoadStringTable(testbed::PathBesideProgram("T7310STR.tbl").c_str());
+    StandInResourcesSuite::SetUpTestSuite();
   }
   static void TearDownTestSuite() {
     SetUsbPathMapperForTests(nullptr);
-    testbed::ModuleHandle(resources_).reset();
+    StandInResourcesSuite::TearDownTestSuite();
   }
 
   void SetUp() override {
-    ASSERT_NE(resources_, nullptr) << "T7310RES.dll beside the test program";
+    ASSERT_NO_FATAL_FAILURE(ExpectResourcesLoaded());
     progress_.SetResourceModule(resources_);
     site_.main = view_.Window();
     view_.preview = &preview_;
@@ -253,7 +253,6 @@ class WqPreviewTest : public ::testing::Test {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   }
 
-  static HMODULE resources_;
   DWORD testThread_ = GetCurrentThreadId();
   MemorySettings settings_;
   StandInView view_;
@@ -272,7 +271,6 @@ class WqPreviewTest : public ::testing::Test {
   RECT dialogRect_{};
   WqPreview preview_;  // last: its worker stops before what it uses goes
 };
-HMODULE WqPreviewTest::resources_ = nullptr;
 
 // The user cancels once half of the lines are in. The scan thread stores each line under
 // the preview's lock: holding it stops the scan at a known line while Cancel is pressed.

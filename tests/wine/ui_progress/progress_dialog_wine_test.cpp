@@ -19,6 +19,7 @@
 #include "scanner/tanzelot/engine/strings/string_table.h"
 #include "scanner/tanzelot/ui/progress/dlg_ui_progress_win.h"
 #include "testbed/resources/testing/stand_in_files.h"
+#include "testbed/resources/testing/stand_in_resources_suite.h"
 #include "testbed/uidriver/ui_driver_win.h"
 
 namespace tanzelot {
@@ -58,16 +59,10 @@ RECT WindowRect(HWND window) {
   return r;
 }
 
-class ProgressDialogTest : public ::testing::Test {
+class ProgressDialogTest : public testbed::StandInResourcesSuite {
  protected:
-  static void SetUpTestSuite() {
-    resources_ = testbed::LoadStandInResourceLibrary(0).release();
-    tanz::TheStringTable().LoadStringTable(testbed::PathBesideProgram("T7310STR.tbl").c_str());
-  }
-  static void TearDownTestSuite() { testbed::ModuleHandle(resources_).reset(); }
-
   void SetUp() override {
-    ASSERT_NE(resources_, nullptr) << "T7310RES.dll beside the test program";
+    ASSERT_NO_FATAL_FAILURE(ExpectResourcesLoaded());
     dialog_.SetResourceModule(resources_);
   }
   void TearDown() override { dialog_.DestroyWindow(); }
@@ -87,11 +82,9 @@ class ProgressDialogTest : public ::testing::Test {
   }
   bool CancelEnabled() const { return IsWindowEnabled(GetDlgItem(window(), progress_ids::kCancel)) != FALSE; }
 
-  static HMODULE resources_;
   StandInSite site_;
   CDlgUiProgress dialog_{site_};
 };
-HMODULE ProgressDialogTest::resources_ = nullptr;
 
 TEST_F(ProgressDialogTest, OpensAtZeroWithTheCancelEnabled) {
   Open();

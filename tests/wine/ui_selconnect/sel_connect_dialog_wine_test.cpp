@@ -23,6 +23,7 @@
 #include "scanner/tanzelot/ui/selconnect/sel_connect_dlg_win.h"
 #include "scanner/tanzelot/ui/selconnect/sel_connect_template.h"
 #include "testbed/resources/testing/stand_in_files.h"
+#include "testbed/resources/testing/stand_in_resources_suite.h"
 #include "testbed/uidriver/modal_run_win.h"
 
 namespace tanzelot {
@@ -81,16 +82,10 @@ int RecordBox(HWND, const char* text, const char* caption, UINT style) {
 
 constexpr int32_t kMissing = -1;
 
-class SelConnectDialogTest : public ::testing::Test {
+class SelConnectDialogTest : public testbed::StandInResourcesSuite {
  protected:
-  static void SetUpTestSuite() {
-    resources_ = testbed::LoadStandInResourceLibrary(0).release();
-    tanz::TheStringTable().LoadStringTable(testbed::PathBesideProgram("T7310STR.tbl").c_str());
-  }
-  static void TearDownTestSuite() { testbed::ModuleHandle(resources_).reset(); }
-
   void SetUp() override {
-    ASSERT_NE(resources_, nullptr) << "T7310RES.dll beside the test program";
+    ASSERT_NO_FATAL_FAILURE(ExpectResourcesLoaded());
     dialog_.SetResourceModule(resources_);
     g_boxes.clear();
     tanz::SetMessageBoxHandler(RecordBox);
@@ -105,11 +100,9 @@ class SelConnectDialogTest : public ::testing::Test {
     return it == site_.settings.values.end() ? kMissing : it->second;
   }
 
-  static HMODULE resources_;
   StandInSite site_;
   CSelConnectDlg dialog_{site_};
 };
-HMODULE SelConnectDialogTest::resources_ = nullptr;
 
 bool Checked(const UiDriver& user, int id) {
   return SendMessageA(user.Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
