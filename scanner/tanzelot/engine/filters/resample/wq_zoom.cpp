@@ -43,6 +43,10 @@ void WQ_Zoom::ClearFrontEnd() {
     implementation_->Reset();
     implementation_.reset();
   }
+  ClearCommonState();
+}
+
+void WQ_Zoom::ClearCommonState() {
   linesReady_ = 0;
   active_ = 0;
   mode_ = 0;

@@ -52,6 +52,9 @@ class WQ_Zoom {
   int32_t Bits() const { return bits_; }
 
  protected:
+  // Back to the state of a resampler never set up (the fields above, not the tables).
+  void ClearCommonState();
+
   int32_t linesReady_ = 0;
   int32_t active_ = 0;
   int32_t mode_ = 0;

@@ -128,14 +128,7 @@ void WQ_ZoomBilinear::ClearBilinear() {
   wideX_ = false;
   wideY_ = false;
   yEntry_ = 0;
-  linesReady_ = 0;
-  active_ = 0;
-  mode_ = 0;
-  destinationWidth_ = 0;
-  destinationLines_ = 0;
-  sourceWidth_ = 0;
-  sourceLines_ = 0;
-  bits_ = 0;
+  ClearCommonState();
 }
 
 int WQ_ZoomBilinear::PushLine(const uint8_t* line) {
