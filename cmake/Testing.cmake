@@ -150,3 +150,27 @@ function(tanz_add_wine_script_test name)
     set_property(TEST ${test} PROPERTY RUN_SERIAL ON)
   endif()
 endfunction()
+
+# tanz_add_module_check(name SCRIPT path TARGET shipped TEST_VARIANT test-build
+#                       REFUSALS regex [WITH_FORMAT])
+# Checks a module as shipped with its script (objdump, the module, with WITH_FORMAT also
+# its PE format), in every Windows tree, also where Wine cannot run it; and makes sure
+# the same script refuses the module's test build with the failures REFUSALS matches.
+function(tanz_add_module_check name)
+  cmake_parse_arguments(M "WITH_FORMAT" "SCRIPT;TARGET;TEST_VARIANT;REFUSALS" "" ${ARGN})
+  find_program(TANZ_OBJDUMP NAMES ${TOOLCHAIN_PREFIX}-objdump REQUIRED)
+  set(format)
+  if(M_WITH_FORMAT)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      set(format pei-i386)
+    else()
+      set(format pei-x86-64)
+    endif()
+  endif()
+  add_test(NAME ${TANZ_PLATFORM}.${name}
+           COMMAND bash ${M_SCRIPT} ${TANZ_OBJDUMP} $<TARGET_FILE:${M_TARGET}> ${format})
+  add_test(NAME ${TANZ_PLATFORM}.${name}_refuses_test_variant
+           COMMAND bash ${M_SCRIPT} ${TANZ_OBJDUMP} $<TARGET_FILE:${M_TEST_VARIANT}> ${format})
+  set_tests_properties(${TANZ_PLATFORM}.${name}_refuses_test_variant PROPERTIES
+    PASS_REGULAR_EXPRESSION "${M_REFUSALS}")
+endfunction()
