@@ -16,6 +16,7 @@
 #include "scanner/tanzelot/engine/session/host_message_pump_win.h"
 #include "scanner/tanzelot/engine/transfer/temp_file_bands.h"
 #include "scanner/tanzelot/engine/glue/ds_event_callback.h"
+#include "scanner/tanzelot/engine/glue/main_dialog_events.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/strings/string_table.h"
 #include "scanner/tanzelot/engine/winshared/comctl_loaded.h"
@@ -84,6 +85,7 @@ BOOL CTwainDSApp::InitInstance() {
 }
 
 int CTwainDSApp::ExitInstance() {
+  DeleteMainDialog();
   facade_.DeleteEngine();
   tanz::CallHtmlHelp(nullptr, static_cast<const char*>(nullptr), tanz::kHelpUninitialize, helpCookie_);
   helpCookie_ = 0;
@@ -103,6 +105,7 @@ int CTwainDSApp::ExitInstance() {
 // engine, the scanners and what they use go with the process; the system closes the
 // device's handles (the socket, the USB file, the device lock's mutexes).
 void CTwainDSApp::AbandonAtProcessEnd() {
+  AbandonMainDialog();
   facade_.AbandonEngine();
   AbandonInstances();
   sockets_.Abandon();

@@ -25,8 +25,12 @@ CSelConnectDlg& TheConnectionDialog() {
 
 }  // namespace
 
-int AskConnectionWithDialog() {
-  return TheConnectionDialog().DoModal() == IDOK ? status::kOk : status::kCancelled;
+int AskConnectionWithDialog() { return AskConnectionOver(nullptr); }
+
+int AskConnectionOver(HWND owner) {
+  CSelConnectDlg& dialog = TheConnectionDialog();
+  dialog.SetOwnerWindow(owner);
+  return dialog.DoModal() == IDOK ? status::kOk : status::kCancelled;
 }
 
 }  // namespace tanzelot

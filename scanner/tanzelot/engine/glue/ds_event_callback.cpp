@@ -13,6 +13,7 @@
 #include "scanner/tanzelot/engine/app/report_scan_error.h"
 #include "scanner/tanzelot/engine/app/session_settings.h"
 #include "scanner/tanzelot/engine/glue/glue_common.h"
+#include "scanner/tanzelot/engine/glue/main_dialog_events.h"
 #include "scanner/tanzelot/engine/glue/progress_events.h"
 #include "scanner/tanzelot/engine/glue/progress_seam.h"
 #include "scanner/tanzelot/engine/scanner/base_scanner.h"
@@ -96,35 +97,6 @@ int OnOpen(DeVuvez& engine, CallbackRecord* record) {
   return PrepareCapabilitiesAndSettings(engine);
 }
 
-// Event 5: the host enables the source. The main dialog is not part of this build: a
-// host that asks for the user interface gets the scan the dialog's Scan button would
-// start with the stored settings, at once.
-int OnEnable(DeVuvez& engine, CallbackRecord* record) {
-  if (record == nullptr || record->data == nullptr) return status::kBadArgument;
-  const auto* ui = static_cast<const twain::TW_USERINTERFACE*>(record->data);
-  DsSharedState& shared = SharedState();
-  shared.hostWindow = static_cast<HWND>(ui->hParent);
-  shared.userInterfaceShown = ui->ShowUI != 0;
-  shared.pageCounter = 0;
-  if (!shared.userInterfaceShown) return status::kOk;
-
-  int result;
-  {
-    // The builder asks the scanner for its defaults and its feeder.
-    HostScannerHold hold;
-    result = BuildScanParameters(&shared.currentParameters, request::kFinalScan, FinalScanInputs(TheApp().settings()));
-  }
-  return result != status::kOk ? result : engine.SendXferReady();
-}
-
-// Event 6: the host disables the source.
-int OnDisable() {
-  DsSharedState& shared = SharedState();
-  shared.mainWindow = nullptr;
-  shared.userInterfaceShown = false;
-  return status::kOk;
-}
-
 ProgressCancelCheck g_progressCancel = nullptr;
 
 // Event 21: the page's progress; 11 when the user cancelled.
@@ -177,14 +149,6 @@ int OnCapabilityAccess(CallbackRecord* record) {
   }
 }
 
-// Event 7: a message from the host's loop. Only the main dialog consumes messages;
-// while it has no window nothing is consumed.
-int OnMessage(CallbackRecord* record) {
-  if (record == nullptr || record->output == nullptr) return status::kBadArgument;
-  *static_cast<int*>(record->output) = 0;
-  return status::kOk;
-}
-
 // Event 8: a failure of opening, enabling or a transfer.
 int OnError(CallbackRecord* record) {
   if (record == nullptr || record->input == nullptr) return status::kBadArgument;
@@ -230,14 +194,17 @@ int DsEventCallback(void*, int code, CallbackRecord* record) {
     case event::kOpen:
       return engine ? OnOpen(*engine, record) : status::kWrongState;
     case event::kClose:
+      // Wine's manager closes open sources without disabling them: the window and its
+      // worker must not outlive the session (nor the library).
+      OnDisableDialog();
       SharedState().scanSession = nullptr;
       return status::kOk;
     case event::kEnable:
-      return engine ? OnEnable(*engine, record) : status::kWrongState;
+      return engine ? OnEnableWithDialog(*engine, record) : status::kWrongState;
     case event::kDisable:
-      return OnDisable();
+      return OnDisableDialog();
     case event::kEndOfTransfers:
-      return status::kOk;
+      return OnTransfersEnded();
     case event::kPageStarts:
       return engine ? OnPageStartsProgress(*engine) : status::kWrongState;
     case event::kProgress:
@@ -251,7 +218,7 @@ int DsEventCallback(void*, int code, CallbackRecord* record) {
     case event::kCapabilityAccess:
       return OnCapabilityAccess(record);
     case event::kMessage:
-      return OnMessage(record);
+      return OnHostMessage(record);
     case event::kLockDevice:
       return OnLockDevice();
     case event::kUnlockDevice:

@@ -91,6 +91,13 @@ int DeVuvez::DispatchTriplet(twain::TW_IDENTITY* origin, uint32_t dg, uint16_t d
     // transfer.
     Refuse(*record, twain::TWCC_SEQERROR);
     status = status::kWrongState;
+  } else if (uiCommandRunning && dg == twain::DG_CONTROL &&
+             ((dat == twain::DAT_USERINTERFACE && msg == twain::MSG_DISABLEDS) ||
+              (dat == twain::DAT_IDENTITY && msg == twain::MSG_CLOSEDS))) {
+    // The dialog's command goes on after its modal loop returns: its window and the
+    // scanner stay until it has ended, and the host may ask again afterwards.
+    Refuse(*record, twain::TWCC_SEQERROR);
+    status = status::kWrongState;
   } else if (const TripletRow* row = FindTriplet(dg, dat, msg)) {
     if (row->readsData && data == nullptr) {
       Refuse(*record, twain::TWCC_BADVALUE);

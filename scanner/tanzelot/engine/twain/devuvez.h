@@ -119,6 +119,9 @@ class DeVuvez {
   bool openInProgress = false;  // MSG_OPENDS runs (its connection step may pump messages)
   bool enabled = false;
   bool transferReady = false;   // MSG_XFERREADY was sent and the transfers are not over
+  // A command of the main dialog (or one of its modal loops) runs on the host's thread:
+  // a host message dispatched from there must not disable or close the source under it.
+  bool uiCommandRunning = false;
 
   // The image transfers' state between triplets.
   TransferState transfer;

@@ -75,6 +75,13 @@ void WqPreview::ForgetPreview() {
   worker_.SetNothingToDo();
 }
 
+int WqPreview::RebuildPreviewParameters() {
+  ScanParameters built{};
+  const int status = BuildParameters(&built, request::kPreview);
+  if (status == 0) previewParams_ = built;
+  return status;
+}
+
 void WqPreview::UpdateHistogramDisplay() {
   ScanSession* session = Session();
   if (!previewPresent_.load() || session == nullptr) {

@@ -72,11 +72,18 @@ class WqPreview : public CMyDibSection2 {
   void ParkWorker();
   // Parks the worker and forgets the preview (Clear, window start).
   void ForgetPreview();
+  // The preview parameters for the present crop, pane and preview (mode 5); the
+  // builder's status, the parameters unchanged on failure. Dialog's thread.
+  int RebuildPreviewParameters();
+  // A preview restored from the cache is there to be shown and re-processed.
+  void MarkPreviewPresent() { previewPresent_.store(true); }
 
   // Painting holds this while it reads the display bitmap.
   std::unique_lock<std::mutex> LockBitmaps() { return std::unique_lock<std::mutex>(bitmapLock_); }
 
   bool previewPresent() const { return previewPresent_.load(); }
+  // Whether the re-processing worker's thread runs.
+  bool reprocessRunning() const { return worker_.Running(); }
   int zoomDepth() const { return zoomDepth_; }
   void setZoomDepth(int depth) { zoomDepth_ = depth; }
   // Dialog's thread only.

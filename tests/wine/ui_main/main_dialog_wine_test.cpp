@@ -1,0 +1,362 @@
+// The main scan dialog in this process, modeless as the data source shows it: the test's
+// thread plays the host's loop (every message through PreTranslateDialogMessage, as event
+// 7 does) while the UI driver works the controls from its own thread. The stand-in site
+// keeps the settings in memory and records what the dialog asks of the data source.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/framework/win_app.h"
+#include "common/win/message_box.h"
+#include "scanner/tanzelot/ui/gdiplus/my_gdiplus_win.h"
+#include "scanner/tanzelot/ui/main/control_settings.h"
+#include "scanner/tanzelot/ui/main/dlg_ui_main_win.h"
+#include "scanner/tanzelot/ui/progress/dlg_ui_progress_win.h"
+#include "testbed/resources/testing/stand_in_resources_suite.h"
+#include "testbed/uidriver/ui_driver_win.h"
+#include "tests/native/settings/memory_settings.h"
+#include "tests/wine/ui_gdiplus/recording_gdiplus.h"
+
+namespace tanzelot {
+namespace {
+
+using testbed::UiDriver;
+using testbed::UiThreadWatch;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class StandInProgressSite : public ProgressDialogSite {
+ public:
+  HWND MainWindow() override { return nullptr; }
+  void InvalidatePreviewImage() override {}
+  HWND CentreReference() override { return nullptr; }
+  double Scale() override { return 1.0; }
+  void StoreWindowPosition(const char*) override {}
+};
+
+class StandInSite : public MainDialogSite {
+ public:
+  SettingsBackend& Settings() override { return settings; }
+  std::string ProductName() override { return "tessaline 7310MF"; }
+  std::string HostProductName() override { return hostName; }
+  CMyGdiplus& Gdiplus() override { return gdiplus; }
+  double MainRatio() override { return ratio; }
+  HWND HostWindow() override { return nullptr; }
+  ScanSession* Session() override { return nullptr; }
+  CDlgUiProgress& Progress() override { return progress; }
+  int QueryFeeder(bool* paper) override {
+    *paper = feederPaper;
+    return 0;
+  }
+  int BuildFinalParameters(BuilderInputs) override { return 0; }
+  void AnnounceTransfer() override { ++announced; }
+  void RequestClose() override { ++closeRequests; }
+  int ReportError(HWND, int code, UINT) override {
+    errors.push_back(code);
+    return IDOK;
+  }
+  bool ChooseConnection(HWND) override {
+    commandRunningInModal = commandRunning;
+    ++connectionDialogs;
+    return connectionAnswer;
+  }
+  void ShowAbout(HWND) override {
+    commandRunningInModal = commandRunning;
+    ++aboutBoxes;
+  }
+  std::string HelpFilePath() override { return std::string(); }
+  UiStateStores StateStores() override {
+    if (dialog != nullptr) workerRanAtStateAccess.push_back(dialog->preview().reprocessRunning());
+    UiStateStores stores;
+    stores.settings = &settings;
+    return stores;
+  }
+  void DeletePreviewCache() override {}
+  void CommandRunning(bool running) override { commandRunning = running; }
+
+  MemorySettings settings;
+  testing::RecordingGdiplus library;
+  CMyGdiplus gdiplus{library};
+  StandInProgressSite progressSite;
+  CDlgUiProgress progress{progressSite};
+  std::string hostName = "tanzhost";
+  double ratio = 1.0;
+  bool feederPaper = false;
+  bool connectionAnswer = false;
+  bool commandRunning = false;
+  bool commandRunningInModal = false;
+  int announced = 0;
+  int closeRequests = 0;
+  int connectionDialogs = 0;
+  int aboutBoxes = 0;
+  std::vector<int> errors;
+  std::vector<bool> workerRanAtStateAccess;
+  CDlgUiMain* dialog = nullptr;
+};
+
+struct RecordedBox {
+  std::string text;
+  std::string caption;
+};
+std::vector<RecordedBox> g_boxes;
+int RecordBox(HWND, const char* text, const char* caption, UINT) {
+  g_boxes.push_back({text ? text : "", caption ? caption : ""});
+  return IDOK;
+}
+
+class MainDialogTest : public testbed::StandInResourcesSuite {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ExpectResourcesLoaded());
+    app_.setResourceHandle(resources_);
+    site_.dialog = &dialog_;
+    g_boxes.clear();
+    tanz::SetMessageBoxHandler(&RecordBox);
+  }
+  void TearDown() override {
+    if (dialog_.GetSafeHwnd() != nullptr) dialog_.DestroyWindow();
+    tanz::SetMessageBoxHandler(nullptr);
+    app_.setResourceHandle(nullptr);
+  }
+
+  // Shows the dialog and plays the host's loop until the user is done.
+  template <class User>
+  void RunWhileDriven(User&& user) {
+    UiThreadWatch watch;
+    ASSERT_TRUE(dialog_.CreateForHost(nullptr, true));
+    std::atomic<bool> done{false};
+    const DWORD loopThread = GetCurrentThreadId();
+    std::thread driver([&] {
+      UiDriver driven(dialog_.GetSafeHwnd(), &watch);
+      user(driven, watch);
+      done = true;
+      PostThreadMessageA(loopThread, WM_NULL, 0, 0);
+    });
+    while (!done) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!dialog_.PreTranslateDialogMessage(&msg)) {
+          TranslateMessage(&msg);
+          DispatchMessageA(&msg);
+        }
+      }
+    }
+    driver.join();
+  }
+
+  tanz::CWinApp app_;
+  StandInSite site_;
+  CDlgUiMain dialog_{site_};
+};
+
+TEST_F(MainDialogTest, EachSettingsControlWritesItsSettingAtOnce) {
+  site_.settings.WriteDword("ADF_Mode", 1);  // duplex: the back-side check box is enabled
+  const struct {
+    const char* label;
+    int control;
+    LRESULT item;  // -1: click the control instead
+    const char* setting;
+    int32_t stored;
+  } kCases[] = {
+      {"scan type", control::kScanType, 8, "ColorMode", 8},
+      {"paper size", control::kPaperSize, 3, "DocumentSize", 3},
+      {"resolution", control::kResolution, 600, "Resolution", 600},
+      {"rotation", control::kRotation, 4, "Rotation", 4},
+      {"feeder", control::kFeeder, 0, "ADF_Mode", 0},
+      {"unit", control::kUnit, 3, "Unit", 3},
+      {"manual adjustment", control::kAdjustManual, -1, "AdjustMode", 1},
+      {"automatic adjustment", control::kAdjustAuto, -1, "AdjustMode", 0},
+  };
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    // the back side only while both sides are scanned
+    EXPECT_TRUE(IsWindowEnabled(user.Control(control::kRotateBackSide)));
+    user.Click(control::kRotateBackSide);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(site_.settings.Dword("RotateBackSide"), 1);
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.label);
+      if (c.item >= 0) {
+        ASSERT_TRUE(user.SelectByData(c.control, c.item));
+      } else {
+        user.Click(c.control);
+      }
+      watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+      EXPECT_EQ(site_.settings.Dword(c.setting), c.stored);
+    }
+    EXPECT_FALSE(IsWindowEnabled(user.Control(control::kRotateBackSide)));
+  });
+}
+
+TEST_F(MainDialogTest, HighResolutionBringsALargeScaleBackTo100) {
+  site_.settings.WriteDword("Resolution", 300);
+  site_.settings.WriteDword("Scale", 250);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    EXPECT_EQ(user.Text(control::kScale), "250");
+    ASSERT_TRUE(user.SelectByData(control::kResolution, 600));
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(site_.settings.Dword("Scale"), 250) << "600 dpi keeps 250 %";
+    ASSERT_TRUE(user.SelectByData(control::kResolution, 1200));
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(site_.settings.Dword("Scale"), 100);
+    EXPECT_EQ(user.Text(control::kScale), "100");
+  });
+}
+
+TEST_F(MainDialogTest, ScaleBelowTheLimitIsStoredClampedWithAWarning) {
+  site_.settings.WriteDword("Resolution", 600);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    user.SetText(control::kScale, "20");
+    user.SendKey(control::kScale, VK_RETURN);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(site_.settings.Dword("Scale"), 25);
+    EXPECT_EQ(user.Text(control::kScale), "25");
+    EXPECT_TRUE(user.IsOpen()) << "Enter never closes the window";
+  });
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_THAT(g_boxes[0].text, HasSubstr("[ 25, 400 ]"));
+  EXPECT_EQ(g_boxes[0].caption, "tessaline 7310MF");
+  EXPECT_EQ(site_.closeRequests, 0);
+}
+
+int TabCount(HWND dialog) { return TabCtrl_GetItemCount(GetDlgItem(dialog, main_ids::kTabs)); }
+
+TEST_F(MainDialogTest, AdjustmentTabsFollowTheScanType) {
+  site_.settings.WriteDword("ColorMode", 24);
+  site_.settings.WriteDword("AdjustMode", 1);
+  site_.settings.WriteDword("AdjustTabSelect", 5);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    EXPECT_EQ(TabCount(user.dialog()), 6);
+    EXPECT_EQ(TabCtrl_GetCurSel(user.Control(main_ids::kTabs)), 5);
+    EXPECT_TRUE(IsWindowVisible(user.Control(main_ids::kTabs))) << "manual adjustment shows the tabs";
+    EXPECT_TRUE(user.SavePicture("MainDialogTest", "tabs_true_colour"));
+    ASSERT_TRUE(user.SelectByData(control::kScanType, 8));
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(TabCount(user.dialog()), 4);
+    EXPECT_TRUE(user.SavePicture("MainDialogTest", "tabs_grey"));
+    ASSERT_TRUE(user.SelectByData(control::kScanType, 1));
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(TabCount(user.dialog()), 1);
+    EXPECT_EQ(site_.settings.Dword("AdjustTabSelect"), 0);
+    EXPECT_TRUE(user.SavePicture("MainDialogTest", "tabs_black_and_white"));
+    user.Click(control::kAdjustAuto);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_FALSE(IsWindowVisible(user.Control(main_ids::kTabs)));
+  });
+}
+
+TEST_F(MainDialogTest, EnterNeverClosesAndEscapeOrCloseAskTheHost) {
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch&) {
+    EXPECT_TRUE(user.SavePicture("MainDialogTest", "empty"));
+    user.SendKey(control::kAdjustAuto, VK_RETURN);
+    EXPECT_TRUE(user.IsOpen());
+    EXPECT_TRUE(IsWindowVisible(user.dialog()));
+    EXPECT_EQ(site_.closeRequests, 0);
+    user.SendKey(control::kAdjustAuto, VK_ESCAPE);
+    EXPECT_EQ(site_.closeRequests, 1);
+    user.Click(main_ids::kClose);
+    EXPECT_EQ(site_.closeRequests, 2);
+    EXPECT_TRUE(user.IsOpen()) << "the window stays until the host disables the source";
+    EXPECT_TRUE(IsWindowVisible(user.dialog()));
+  });
+}
+
+TEST_F(MainDialogTest, SystemMenuChoiceClosesOnlyAfterOk) {
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    SendMessageA(user.dialog(), WM_SYSCOMMAND, main_ids::kSelectScannerCommand, 0);
+    EXPECT_EQ(site_.connectionDialogs, 1);
+    EXPECT_EQ(site_.closeRequests, 0) << "cancelled";
+    site_.connectionAnswer = true;
+    SendMessageA(user.dialog(), WM_SYSCOMMAND, main_ids::kSelectScannerCommand, 0);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(site_.connectionDialogs, 2);
+    EXPECT_EQ(site_.closeRequests, 1);
+  });
+  EXPECT_TRUE(site_.commandRunningInModal) << "the host cannot disable the source under the dialog";
+  EXPECT_FALSE(site_.commandRunning);
+}
+
+TEST_F(MainDialogTest, AboutBoxRunsAsACommand) {
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    PostMessageA(user.dialog(), WM_COMMAND, MAKEWPARAM(main_ids::kAbout, BN_CLICKED), 0);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+  });
+  EXPECT_EQ(site_.aboutBoxes, 1);
+  EXPECT_TRUE(site_.commandRunningInModal);
+  EXPECT_FALSE(site_.commandRunning);
+}
+
+RECT WindowRectOf(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+TEST_F(MainDialogTest, RatioScalesTheDialogAndItsChildren) {
+  RECT dialogAtOne{}, scanAtOne{}, boxAtOne{};
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch&) {
+    dialogAtOne = WindowRectOf(user.dialog());
+    scanAtOne = WindowRectOf(user.Control(main_ids::kScan));
+    boxAtOne = WindowRectOf(user.Control(control::kScanType));
+  });
+  dialog_.DestroyWindow();
+  site_.ratio = 1.5;
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch&) {
+    const RECT dialog = WindowRectOf(user.dialog());
+    const RECT scan = WindowRectOf(user.Control(main_ids::kScan));
+    const RECT box = WindowRectOf(user.Control(control::kScanType));
+    EXPECT_EQ(dialog.right - dialog.left, static_cast<int>((dialogAtOne.right - dialogAtOne.left) * 1.5));
+    EXPECT_EQ(dialog.bottom - dialog.top, static_cast<int>((dialogAtOne.bottom - dialogAtOne.top) * 1.5));
+    EXPECT_EQ(scan.right - scan.left, static_cast<int>((scanAtOne.right - scanAtOne.left) * 1.5));
+    EXPECT_EQ(scan.bottom - scan.top, static_cast<int>((scanAtOne.bottom - scanAtOne.top) * 1.5));
+    EXPECT_EQ(box.right - box.left, static_cast<int>((boxAtOne.right - boxAtOne.left) * 1.5));
+    EXPECT_EQ(box.bottom - box.top, boxAtOne.bottom - boxAtOne.top) << "drop-down boxes keep their height";
+    EXPECT_TRUE(user.SavePicture("MainDialogTest", "ratio_1_5"));
+  });
+}
+
+TEST_F(MainDialogTest, StoredPositionIsUsedOnlyWhileReachable) {
+  site_.settings.WriteString("MainWindowPos", "40,30");
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch&) {
+    const RECT rect = WindowRectOf(user.dialog());
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.top, 30);
+  });
+  dialog_.DestroyWindow();
+  std::string stored;
+  site_.settings.ReadString("MainWindowPos", "", &stored);
+  EXPECT_EQ(stored, "40,30") << "written back on closing";
+
+  // beyond the screen: centred instead
+  site_.settings.WriteString("MainWindowPos", "5000,10");
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch&) { EXPECT_NE(WindowRectOf(user.dialog()).left, 5000); });
+}
+
+TEST_F(MainDialogTest, WorkerIsStoppedBeforeTheStateIsSaved) {
+  RunWhileDriven([&](UiDriver&, UiThreadWatch&) { EXPECT_TRUE(dialog_.preview().reprocessRunning()); });
+  site_.workerRanAtStateAccess.clear();
+  dialog_.DestroyWindow();
+  EXPECT_THAT(site_.workerRanAtStateAccess, ElementsAre(false));
+}
+
+TEST_F(MainDialogTest, GdiplusStartsOncePerWindowExceptForOneHost) {
+  RunWhileDriven([&](UiDriver&, UiThreadWatch&) {});
+  dialog_.DestroyWindow();
+  EXPECT_THAT(site_.library.calls, ElementsAre("LoadLibrary", "GdiplusStartup", "GdiplusShutdown 5A17", "FreeLibrary"));
+
+  site_.library.calls.clear();
+  site_.hostName = "acd fotocanvas 2.0";
+  RunWhileDriven([&](UiDriver&, UiThreadWatch&) {});
+  dialog_.DestroyWindow();
+  EXPECT_TRUE(site_.library.calls.empty());
+}
+
+}  // namespace
+}  // namespace tanzelot
