@@ -13,13 +13,17 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scanner/tanzelot/ui/pane/preview_pane_win.h"
 #include "testbed/resources/resource_ids.h"
 #include "testbed/resources/testing/stand_in_resources_suite.h"
 #include "testbed/uidriver/screenshot_win.h"
+#include "testbed/uidriver/ui_driver_win.h"
+#include "testbed/uidriver/ui_steps_win.h"
 #include "tests/native/settings/memory_settings.h"
 
 namespace tanzelot {
@@ -324,6 +328,36 @@ TEST_F(PreviewPaneTest, DragsGiveTheCropRectangle) {
   }
 }
 
+// The UI driver's drag step from another thread, its mouse messages taken from this
+// thread's queue as a user's are.
+TEST_F(PreviewPaneTest, DriverDragStepDrawsAFrame) {
+  pane().SetCropRect(CropRect{});
+  testbed::UiThreadWatch watch;
+  std::atomic<bool> finished{false};
+  bool ok = false;
+  std::string why;
+  const POINT from = Mm(20, 30), to = Mm(120, 200);
+  const std::string step = "drag:" + std::to_string(from.x) + "," + std::to_string(from.y) + "," +
+                           std::to_string(to.x) + "," + std::to_string(to.y);
+  std::thread user([&] {
+    testbed::UiDriver driver(window_, &watch);
+    ok = testbed::RunUiStep(driver, "PreviewPaneTest", step, [](const std::string&) {}, &why);
+    finished = true;
+  });
+  const ULONGLONG deadline = GetTickCount64() + testbed::kUiStepTimeoutMs;
+  while (!finished && GetTickCount64() < deadline) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (!IsDialogMessageA(window_, &msg)) DispatchMessageA(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  user.join();
+  EXPECT_TRUE(ok) << why;
+  ExpectCrop(pane().GetCropRect(), CropRect{20, 30, 120, 200});
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(PreviewPaneTest, CaptureLostEndsTheDragLikeARelease) {
   pane().SetCropRect(CropRect{});
   SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, At(Mm(10, 10)));
@@ -500,7 +534,9 @@ TEST_F(PreviewPaneTest, PixelsUnitShowsNoRulers) {
     black += c == RGB(0, 0, 0) ? 1 : 0;
     white += c == RGB(255, 255, 255) ? 1 : 0;
     // The corners belong to the side columns, which start their own pattern.
-    if (x >= kP.x + 59 && x < kP.x + 149) EXPECT_EQ(c, shown.Pixel(x - 8, kP.y + 50)) << x;
+    if (x >= kP.x + 59 && x < kP.x + 149) {
+      EXPECT_EQ(c, shown.Pixel(x - 8, kP.y + 50)) << x;
+    }
   }
   EXPECT_EQ(black + white, 100);
   EXPECT_GE(black, 48);
