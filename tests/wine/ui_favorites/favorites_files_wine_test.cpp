@@ -2,10 +2,12 @@
 // refusals that read nothing or change nothing, a folder that cannot be written, and
 // the default folder's suffix rules.
 #include <windows.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "common/win/message_box.h"
 #include "scanner/tanzelot/ui/favorites/favorite_files_win.h"
 #include "scanner/tanzelot/ui/favorites/favorite_ui_win.h"
+#include "testbed/uidriver/ui_driver_win.h"
 #include "tests/native/ui_favorites/favorite_test_data.h"
 
 namespace tanzelot {
@@ -213,6 +216,38 @@ TEST_F(FavoritesWine, DefaultFolderSuffixRules) {
   EXPECT_EQ(dialogs.folders.back(), root + "\\NORVEL TASCOMI\\tessaline 7310MF\\Scanner\\");
   EXPECT_FALSE(Exists(root + "\\NORVEL TASCOMI\\tessaline 7310MF\\Scanner_0"));
   EXPECT_EQ(dialogs.filters.back(), "Scan settings (*.dat)|*.dat||");
+}
+
+// Wine's own save dialog, driven as a user would: the file name typed into its name box
+// and OK pressed; the record lands in the file named there, the extension added.
+TEST_F(FavoritesWine, RealCommonSaveDialogWritesTheChosenFile) {
+  CommonFileDialogs common;
+  WinFavoriteUi ui(nullptr, common, "Scan settings (*.dat)|*.dat|All files (*.*)|*.*||", "Scanner");
+  const std::string typed = root + "\\Favs\\chosen";
+  bool driven = false;
+  testbed::UiThreadWatch watch;
+  std::thread user([&] {
+    HWND dialog = watch.WaitForDialog(testbed::kUiStepTimeoutMs);
+    if (dialog == nullptr) return;
+    // The file dialog's name box: an edit (edt1) or a combo box with an edit (cmb13).
+    testbed::UiDriver driver(dialog, &watch);
+    HWND name = GetDlgItem(dialog, edt1) ? GetDlgItem(dialog, edt1) : GetDlgItem(dialog, cmb13);
+    if (name == nullptr) {
+      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    driven = driver.Click(IDOK);
+    // Anything left open (a question the dialog asked) is cancelled.
+    Sleep(500);
+    if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  const FavoriteOutcome outcome = SaveFavorite(context, settings, fs, ui, files, FavoriteCrop{10, 20, 110, 170, 0, 0});
+  user.join();
+  EXPECT_TRUE(driven);
+  ASSERT_EQ(outcome, FavoriteOutcome::kDone);
+  EXPECT_EQ(FileBytes(typed + ".dat"), test::ReadGolden("golden_custom_crop.dat"));
+  EXPECT_EQ(settings.Text("SettingFolderPath"), root + "\\Favs");
 }
 
 }  // namespace
