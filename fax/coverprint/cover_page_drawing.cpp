@@ -16,9 +16,10 @@ constexpr int kSubjectUnits = 5;
 constexpr int kMarginUnits = 15;  // left edge of the date and the recipient list
 
 // Template values times the unit; absurd values saturate instead of overflowing.
-int Scaled(int value, int unit) {
-  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{value} * unit, INT32_MIN, INT32_MAX));
-}
+int Narrow(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)); }
+int Scaled(int value, int unit) { return Narrow(std::int64_t{value} * unit); }
+// Positions next to a template position, which may lie anywhere.
+int Offset(int position, std::int64_t by) { return Narrow(position + by); }
 
 template <std::size_t N>
 std::u16string Labelled(const std::u16string& label, const char16_t (&field)[N]) {
@@ -42,13 +43,13 @@ Point DrawTitle(CoverCanvas& canvas, const CoverPageContent& content, int unit) 
   const int y = Scaled(style.titleY, unit);
   const TextAlign align = style.centred ? TextAlign::kCentre : TextAlign::kLeft;
   if (style.rectangle) {
-    const int left = style.centred ? x - extent.width / 2 - 1 : x - 1;
-    canvas.FillBlack({left, y, left + extent.width + 2, y + extent.height});
+    const int left = style.centred ? Offset(x, -std::int64_t{extent.width} / 2 - 1) : Offset(x, -1);
+    canvas.FillBlack({left, y, Offset(left, std::int64_t{extent.width} + 2), Offset(y, extent.height)});
     canvas.Text(x, y, style.title, align, TextInk::kWhite);
   } else {
     canvas.Text(x, y, style.title, align, TextInk::kBlack);
   }
-  return {x, y + extent.height};
+  return {x, Offset(y, extent.height)};
 }
 
 void DrawRecipients(CoverCanvas& canvas, const CoverPageContent& content, Point anchor, int lineHeight, int unit) {
@@ -57,7 +58,7 @@ void DrawRecipients(CoverCanvas& canvas, const CoverPageContent& content, Point 
   const int left = kMarginUnits * unit;
   const int right = content.page.width / 2;
   if (plan.allUsers) {
-    canvas.Text(left, anchor.y + lineHeight, content.allUsersLabel, TextAlign::kLeft, TextInk::kBlackOpaque);
+    canvas.Text(left, Offset(anchor.y, lineHeight), content.allUsersLabel, TextAlign::kLeft, TextInk::kBlackOpaque);
     return;
   }
   for (int i = 0; i < plan.recipients; ++i) {
@@ -110,9 +111,11 @@ void DrawCoverPage(CoverCanvas& canvas, const CoverPageContent& content) {
     const std::u16string subject(FieldText(settings.subject));
     const TextExtent extent = canvas.Measure(subject);
     if (content.style.centred) {
-      canvas.Text(page.width / 2, anchor.y - extent.height, subject, TextAlign::kCentre, TextInk::kBlack);
+      canvas.Text(page.width / 2, Offset(anchor.y, -std::int64_t{extent.height}), subject, TextAlign::kCentre,
+                  TextInk::kBlack);
     } else {
-      canvas.Text(anchor.x, anchor.y - extent.height, subject, TextAlign::kLeft, TextInk::kBlack);
+      canvas.Text(anchor.x, Offset(anchor.y, -std::int64_t{extent.height}), subject, TextAlign::kLeft,
+                  TextInk::kBlack);
     }
   }
 
@@ -120,13 +123,13 @@ void DrawCoverPage(CoverCanvas& canvas, const CoverPageContent& content) {
   canvas.SetFont({content.define.fontName, content.define.charset, kBodyWeight, Scaled(unit, 19) / 10});
   const int lineHeight = canvas.Measure(u"X").height;
   if (settings.dateOn == 1) {
-    canvas.Text(kMarginUnits * unit, bottom.y1 - lineHeight, content.dateLine, TextAlign::kLeft, TextInk::kBlack);
+    canvas.Text(kMarginUnits * unit, Offset(bottom.y1, -std::int64_t{lineHeight}), content.dateLine, TextAlign::kLeft, TextInk::kBlack);
   }
   if (settings.senderOn == 1) {
     int y = bottom.y1;
     for (const std::u16string& line : SenderLines(settings.sender, content.labels)) {
       canvas.Text(page.width / 2, y, line, TextAlign::kLeft, TextInk::kBlack);
-      y += lineHeight;
+      y = Offset(y, lineHeight);
     }
   }
   if (settings.recipientListOn == 1) DrawRecipients(canvas, content, anchor, lineHeight, unit);
