@@ -412,6 +412,7 @@ TEST_F(CoverPrintJobTest, PagePlaysIntoAPicture) {
   char folder[MAX_PATH];
   if (GetEnvironmentVariableA("TANZ_SCREENSHOT_DIR", folder, MAX_PATH) > 0) {
     const std::string dir = std::string(folder) + "\\CoverPrintJobTest";
+    CreateDirectoryA(folder, nullptr);
     CreateDirectoryA(dir.c_str(), nullptr);
     testbed::RgbImage image;
     image.width = a4.width;
