@@ -187,6 +187,41 @@ TEST_F(CoverPrintJobTest, NothingMoreIsPrintedAfterAFailureAndTheProgramEndsWith
   }
 }
 
+TEST_F(CoverPrintJobTest, PrinterNameIsReadFromItsOwn128BytesOnly) {
+  // A name that fills its field to the end runs straight into the driver folder's bytes.
+  DriverPathRecord record{};
+  std::memset(record.printerName, 'P', sizeof record.printerName);
+  CopyToField(record.driverFolder, std::string_view("C:\\faxdrv\\"));
+  ASSERT_TRUE(WriteRegistryBinary(HKEY_CURRENT_USER, setup_->key.c_str(), L"DriverPath", &record, sizeof record));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(backend_.openedName, std::wstring(128, L'P'));
+  ASSERT_TRUE(setup_->WritePrinter(kPrinter));
+}
+
+TEST_F(CoverPrintJobTest, ATempFolderTheCodePageCannotNameIsSentInItsShortForm) {
+  if (GetACP() == CP_UTF8) GTEST_SKIP() << "every folder name has an ANSI form under UTF-8";
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  const std::wstring folder = std::wstring(base) + L"\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  SetEnvironmentVariableW(L"TEMP", folder.c_str());
+  SetEnvironmentVariableW(L"TMP", folder.c_str());
+  const int code = Run();
+  SetEnvironmentVariableW(L"TEMP", base);
+  SetEnvironmentVariableW(L"TMP", base);
+  EXPECT_EQ(code, 0);
+
+  ASSERT_EQ(backend_.escapeBytes.size(), sizeof(CoverPageEscapeRecord));
+  CoverPageEscapeRecord record;
+  std::memcpy(&record, backend_.escapeBytes.data(), sizeof record);
+  const std::string path(record.outputPath);
+  EXPECT_EQ(path.find('?'), std::string::npos) << path;
+  // The folder it names is the temporary folder itself.
+  const std::string named = path.substr(0, path.find_last_of('\\'));
+  EXPECT_NE(GetFileAttributesA(named.c_str()), INVALID_FILE_ATTRIBUTES) << named;
+  EXPECT_EQ(path.substr(path.size() - 9), "\\FAXCP.WM");
+}
+
 TEST_F(CoverPrintJobTest, AProgramNameThatGivesNoPrefixPrintsNothing) {
   for (const wchar_t* name : {L"C.EXE", L"CP.EXE"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(name, name + wcslen(name))));
