@@ -46,6 +46,10 @@ std::vector<std::uint8_t> ReadFileStart(const std::wstring& path, std::size_t li
   tanz::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return {};
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return {};
+  // The buffer holds what the file has, not what the count claims.
+  limit = std::min<std::size_t>(limit, static_cast<std::size_t>(size.QuadPart));
   std::vector<std::uint8_t> bytes(limit);
   std::size_t filled = 0;
   while (filled < limit) {
