@@ -8,6 +8,8 @@
 //   TANZ_TEST_FOLDER_RETRY_MS=<ms> pause between those attempts
 //   TANZ_TEST_HELPER_WAIT_MS=<ms> how long the 64-bit helper program is waited for
 //   TANZ_TEST_PRINTER_POLL_MS=<ms> pause between the USB wait's tries to open the printer
+//   TANZ_TEST_PRINTER_OPEN_DELAY_MS=<ms> each of those tries first sleeps that long
+//   TANZ_TEST_WAIT_JOIN_MS=<ms>   how long the ended USB wait waits for its thread
 //   TANZ_TEST_PORT_WIZARD=<kind>  the port wizard stand-in instead of the system's:
 //                                 "adds" makes the port IP_127.0.0.41 (a subkey of the
 //                                 monitor's Ports key) and succeeds, "cancelled" fails
@@ -75,6 +77,13 @@ BOOL WINAPI PortWizardStandIn(LPSTR server, HWND owner, LPSTR monitor) {
   return TRUE;
 }
 
+DWORD g_printerOpenDelayMs = 0;
+
+BOOL WINAPI SlowOpenPrinter(LPSTR name, LPHANDLE printer, LPPRINTER_DEFAULTSA defaults) {
+  Sleep(g_printerOpenDelayMs);
+  return OpenPrinterA(name, printer, defaults);
+}
+
 struct InstallSeams {
   InstallSeams() {
     if (!EnvValue("TANZ_TEST_CM_LOG").empty()) {
@@ -96,6 +105,13 @@ struct InstallSeams {
     if (!waitMs.empty()) timings.helperWaitMs = static_cast<DWORD>(std::atoi(waitMs.c_str()));
     const std::string pollMs = EnvValue("TANZ_TEST_PRINTER_POLL_MS");
     if (!pollMs.empty()) timings.printerPollMs = static_cast<DWORD>(std::atoi(pollMs.c_str()));
+    const std::string joinMs = EnvValue("TANZ_TEST_WAIT_JOIN_MS");
+    if (!joinMs.empty()) timings.waitThreadJoinMs = static_cast<DWORD>(std::atoi(joinMs.c_str()));
+    const std::string openDelayMs = EnvValue("TANZ_TEST_PRINTER_OPEN_DELAY_MS");
+    if (!openDelayMs.empty()) {
+      g_printerOpenDelayMs = static_cast<DWORD>(std::atoi(openDelayMs.c_str()));
+      faxinstall::SetOpenPrinterCall(SlowOpenPrinter);
+    }
     faxinstall::SetInstallTimings(timings);
   }
 };

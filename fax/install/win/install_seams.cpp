@@ -1,7 +1,6 @@
 #include "fax/install/win/install_seams.h"
 
 #include <cfgmgr32.h>
-#include <winspool.h>
 
 namespace faxinstall {
 
@@ -24,6 +23,7 @@ ConfigManagerCalls g_configManager{LocateRootNode, ReenumerateBelow};
 InstallTimings g_timings{1000, 5, 2000, 1000, 6000};
 NativeSystemInfoQuery g_nativeSystemInfo = nullptr;
 AddPortCall g_addPort = AddPortA;
+OpenPrinterCall g_openPrinter = OpenPrinterA;
 
 }  // namespace
 
@@ -31,10 +31,12 @@ const ConfigManagerCalls& CurrentConfigManager() { return g_configManager; }
 const InstallTimings& CurrentTimings() { return g_timings; }
 NativeSystemInfoQuery CurrentNativeSystemInfoQuery() { return g_nativeSystemInfo; }
 AddPortCall CurrentAddPortCall() { return g_addPort; }
+OpenPrinterCall CurrentOpenPrinterCall() { return g_openPrinter; }
 
 void SetConfigManagerCalls(const ConfigManagerCalls& calls) { g_configManager = calls; }
 void SetInstallTimings(const InstallTimings& timings) { g_timings = timings; }
 void SetNativeSystemInfoQuery(NativeSystemInfoQuery query) { g_nativeSystemInfo = query; }
 void SetAddPortCall(AddPortCall call) { g_addPort = call; }
+void SetOpenPrinterCall(OpenPrinterCall call) { g_openPrinter = call; }
 
 }  // namespace faxinstall

@@ -4,6 +4,7 @@
 // wait, the printer poll of the USB wait and the port wizard (Wine's fails for this
 // monitor). Only the test build calls the setters; the shipped module drops them.
 #include <windows.h>
+#include <winspool.h>
 
 namespace faxinstall {
 
@@ -24,6 +25,9 @@ struct InstallTimings {
 
 // The system's add-port call (AddPortA): server, owner window, monitor name.
 using AddPortCall = BOOL(WINAPI*)(LPSTR server, HWND owner, LPSTR monitor);
+// The printer open of the USB wait (OpenPrinterA); tests make it slow to catch the wait
+// thread inside it.
+using OpenPrinterCall = BOOL(WINAPI*)(LPSTR name, LPHANDLE printer, LPPRINTER_DEFAULTSA defaults);
 
 using NativeSystemInfoQuery = void (*)(SYSTEM_INFO* info);
 
@@ -32,10 +36,12 @@ const InstallTimings& CurrentTimings();
 // Null: the real query (GetNativeSystemInfo when Windows has it).
 NativeSystemInfoQuery CurrentNativeSystemInfoQuery();
 AddPortCall CurrentAddPortCall();
+OpenPrinterCall CurrentOpenPrinterCall();
 
 void SetConfigManagerCalls(const ConfigManagerCalls& calls);
 void SetInstallTimings(const InstallTimings& timings);
 void SetNativeSystemInfoQuery(NativeSystemInfoQuery query);
 void SetAddPortCall(AddPortCall call);
+void SetOpenPrinterCall(OpenPrinterCall call);
 
 }  // namespace faxinstall

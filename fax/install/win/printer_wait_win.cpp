@@ -1,7 +1,5 @@
 #include "fax/install/win/printer_wait_win.h"
 
-#include <winspool.h>
-
 #include <memory>
 
 #include "common/win/module_path.h"
@@ -26,7 +24,7 @@ struct WaitThreadArgs {
 bool PrinterOpensWithFullAccess(const std::string& name) {
   PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE printer = nullptr;
-  if (!OpenPrinterA(const_cast<char*>(name.c_str()), &printer, &defaults)) return false;
+  if (!CurrentOpenPrinterCall()(const_cast<char*>(name.c_str()), &printer, &defaults)) return false;
   ClosePrinter(printer);
   return true;
 }

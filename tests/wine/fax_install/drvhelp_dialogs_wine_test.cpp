@@ -142,8 +142,18 @@ struct InstallRun {
   int result = 0;
   int dialogsLeftOpen = 0;    // cancelled by the watchdog: a failure
   int dialogsUnattended = 0;  // dialogs shown that the user never took
-  std::set<DWORD> threadsLeft;  // threads started during the call, still there
+  std::set<DWORD> threadsBefore;  // this process's threads before the call
+  std::set<DWORD> threadsLeft;    // threads started during the call, still there after it
 };
+
+// Threads started since the call began that are still there now.
+std::set<DWORD> ThreadsStartedSince(const InstallRun& run) {
+  const std::set<DWORD> now = ThreadsOfThisProcess();
+  std::set<DWORD> started;
+  std::set_difference(now.begin(), now.end(), run.threadsBefore.begin(), run.threadsBefore.end(),
+                      std::inserter(started, started.end()));
+  return started;
+}
 
 class DrvhelpDialogs : public testing::Test {
  protected:
@@ -228,7 +238,7 @@ class DrvhelpDialogs : public testing::Test {
   // after a while so that the call always ends (and counted).
   InstallRun Install(const std::string& fields, const User& user) {
     InstallRun run;
-    const std::set<DWORD> before = ThreadsOfThisProcess();
+    run.threadsBefore = ThreadsOfThisProcess();
     const HMODULE helper = LoadLibraryA((BinFolder() + "testvariant\\drvhelp.dll").c_str());
     EXPECT_NE(helper, nullptr) << GetLastError();
     if (!helper) return run;
@@ -266,9 +276,7 @@ class DrvhelpDialogs : public testing::Test {
     userThread.join();
     run.dialogsLeftOpen = leftOpen;
     while (watch.WaitForDialog(0)) ++run.dialogsUnattended;
-    const std::set<DWORD> after = ThreadsOfThisProcess();
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
-                        std::inserter(run.threadsLeft, run.threadsLeft.end()));
+    run.threadsLeft = ThreadsStartedSince(run);
     return run;
   }
 
@@ -632,6 +640,41 @@ TEST_F(DrvhelpDialogs, UsbWaitCancelledWithoutPrinterLeavesNothingRunning) {
   EXPECT_EQ(run.result, -2);
   EXPECT_EQ(run.dialogsLeftOpen, 0);
   EXPECT_TRUE(run.threadsLeft.empty()) << run.threadsLeft.size() << " threads left";
+}
+
+// The installer frees the helper the moment the export returns. A wait thread caught
+// inside a slow printer open then is either waited for (within the join time) or keeps
+// the helper loaded through its own reference until it has finished: the process must
+// live on without a fault and, soon after, without the thread.
+TEST_F(DrvhelpDialogs, UsbWaitThreadInsideASlowOpenOutlivesNoneOfTheHelper) {
+  ScopedTestPrinter::Remove();
+  const struct {
+    const char* name;
+    const char* joinMs;
+    bool endedByReturn;  // the join covers the open: gone when the export returns
+  } cases[] = {
+      {"joined", "", true},
+      {"join_time_too_short", "200", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    SetEnv("TANZ_TEST_PRINTER_OPEN_DELAY_MS", "1500");
+    if (*c.joinMs) SetEnv("TANZ_TEST_WAIT_JOIN_MS", c.joinMs);
+    const InstallRun run = Install("/USB", [&](UiThreadWatch& watch) {
+      UiDriver user(watch.WaitForDialog(testbed::kUiStepTimeoutMs), &watch);
+      if (!WaitUntilShown(user.dialog())) return;
+      Sleep(300);  // past the first poll: the thread sits in the slow open
+      user.Click(IDCANCEL);
+    });
+    SetEnvironmentVariableA("TANZ_TEST_PRINTER_OPEN_DELAY_MS", nullptr);
+    SetEnvironmentVariableA("TANZ_TEST_WAIT_JOIN_MS", nullptr);
+    EXPECT_EQ(run.result, -2);
+    EXPECT_EQ(run.dialogsLeftOpen, 0);
+    if (c.endedByReturn) EXPECT_TRUE(run.threadsLeft.empty()) << run.threadsLeft.size() << " threads left";
+    Sleep(3000);  // the helper is freed: a thread still in its code would fault by now
+    EXPECT_TRUE(ThreadsStartedSince(run).empty());
+  }
 }
 
 TEST_F(DrvhelpDialogs, NoUsbWaitWhenTheLibrarySaysSoOrTheTextSaysOff) {
