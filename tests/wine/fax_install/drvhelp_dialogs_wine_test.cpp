@@ -236,7 +236,7 @@ class DrvhelpDialogs : public testing::Test {
   // given fields while the user works the dialogs, and frees the helper as soon as the
   // call returns, as the installer does. A dialog the user leaves open is cancelled
   // after a while so that the call always ends (and counted).
-  InstallRun Install(const std::string& fields, const User& user) {
+  InstallRun Install(const std::string& fields, const User& user, HWND owner = nullptr) {
     InstallRun run;
     run.threadsBefore = ThreadsOfThisProcess();
     const HMODULE helper = LoadLibraryA((BinFolder() + "testvariant\\drvhelp.dll").c_str());
@@ -270,7 +270,7 @@ class DrvhelpDialogs : public testing::Test {
       }
     });
     const std::string text = "xxxxx" + source_ + fields;
-    run.result = call(nullptr, 0, text.c_str());
+    run.result = call(owner, 0, text.c_str());
     returned = true;
     FreeLibrary(helper);
     userThread.join();
@@ -520,6 +520,36 @@ TEST_F(DrvhelpDialogs, ThreadLocalePicksTheDialogLanguage) {
     EXPECT_EQ(caption, kCaption);
     EXPECT_EQ(run.result, -1);
   }
+}
+
+// Over the installer's window when it passes one, else over the screen's middle.
+TEST_F(DrvhelpDialogs, DialogsCentreOverTheirOwner) {
+  const HWND installer = CreateWindowExA(0, "STATIC", "installer", WS_POPUP | WS_VISIBLE, 40, 60, 700, 500,
+                                         nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(installer, nullptr);
+  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT installerRect{};
+  GetWindowRect(installer, &installerRect);
+  const struct {
+    const char* name;
+    HWND owner;
+    RECT around;
+  } cases[] = {{"installer window", installer, installerRect}, {"no owner", nullptr, screen}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    RECT box{};
+    const InstallRun run = Install("/NET", [&](UiThreadWatch& watch) {
+      UiDriver user(watch.WaitForDialog(testbed::kUiStepTimeoutMs), &watch);
+      if (!WaitUntilShown(user.dialog())) return;
+      GetWindowRect(user.dialog(), &box);
+      user.Click(IDCANCEL);
+    }, c.owner);
+    EXPECT_EQ(run.result, -1);
+    EXPECT_NEAR((box.left + box.right) / 2, (c.around.left + c.around.right) / 2, 1);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (c.around.top + c.around.bottom) / 2, 1);
+  }
+  DestroyWindow(installer);
 }
 
 // Pictures of the three dialogs in English and in the tagged German.
