@@ -15,6 +15,8 @@ constexpr int kRestartQuestion = 200;
 constexpr int kRestartManually = 201;
 constexpr int kCancelQuestion = 202;
 constexpr int kSpoolerNotAnswering = 206;
+constexpr int kProductUninstallFailed = 214;
+constexpr int kProductFailureCaption = 215;
 }  // namespace text
 
 enum class PromptKind {
@@ -22,7 +24,8 @@ enum class PromptKind {
   kInformation,    // information icon, OK
   kPlain,          // OK, in the foreground
   kYesNo,          // question icon, Yes and No, in the foreground
-  kYesNoDefaultNo  // Yes and No, No as the default
+  kYesNoDefaultNo,  // Yes and No, No as the default
+  kProductFailure   // warning icon, OK, caption string 215, in the foreground
 };
 
 enum class Answer { kOk, kYes, kNo };
