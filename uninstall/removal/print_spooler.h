@@ -31,9 +31,9 @@ class IPrintSpooler {
   // Local printers and connections.
   virtual std::vector<SpoolerPrinter> Printers() = 0;
   virtual bool PrinterOpens(const std::string& printer) = 0;
-  virtual bool DeleteMonitor(const std::string& environment, const std::string& monitor) = 0;
+  virtual bool DeletePortMonitor(const std::string& environment, const std::string& monitor) = 0;
   virtual std::vector<std::string> PrintProcessors(const std::string& environment) = 0;
-  virtual bool DeletePrintProcessor(const std::string& environment, const std::string& processor) = 0;
+  virtual bool DeleteProcessor(const std::string& environment, const std::string& processor) = 0;
   // Writes a printer's print processor, then its data type; false when either fails.
   virtual bool SetPrintProcessor(const std::string& printer, const std::string& processor,
                                  const std::string& dataType) = 0;

@@ -45,7 +45,7 @@ int RemovePrintProcessors(const UninstallDatabase& database, IPrintSpooler& spoo
   for (const std::string& processor : spooler.PrintProcessors(environment)) {
     if (!Names(named, processor) || IsSystemPrintProcessor(processor)) continue;
     if (!SwitchPrintersToWinPrint(spooler, processor)) continue;
-    if (!spooler.DeletePrintProcessor(environment, processor)) continue;
+    if (!spooler.DeleteProcessor(environment, processor)) continue;
     ++deleted;
     if (database.isWin9x) {
       spooler.DeleteMachineKey("System\\CurrentControlSet\\control\\Print\\Environments\\Windows 4.0\\Print Processors\\" +
@@ -63,7 +63,7 @@ int RemoveMonitors(const UninstallDatabase& database, IPrintSpooler& spooler, co
   int deleted = 0;
   for (const std::string& monitor : database.removeSet.List(ListKind::Monitors)) {
     if (monitor.empty() || IsSystemMonitor(monitor)) continue;
-    if (!spooler.DeleteMonitor(environment, monitor)) continue;
+    if (!spooler.DeletePortMonitor(environment, monitor)) continue;
     ++deleted;
     if (!database.osInfo.IsWin32s()) {
       spooler.DeleteMachineKey("System\\CurrentControlSet\\control\\Print\\Monitors\\" + monitor);

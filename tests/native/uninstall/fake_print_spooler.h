@@ -33,7 +33,7 @@ class FakePrintSpooler : public IPrintSpooler {
     }
     return false;
   }
-  bool DeleteMonitor(const std::string& environment, const std::string& monitor) override {
+  bool DeletePortMonitor(const std::string& environment, const std::string& monitor) override {
     if (failingDeletes.count(monitor)) return false;
     changes.push_back("delete monitor " + environment + "|" + monitor);
     return true;
@@ -41,7 +41,7 @@ class FakePrintSpooler : public IPrintSpooler {
   std::vector<std::string> PrintProcessors(const std::string& environment) override {
     return processors[environment];
   }
-  bool DeletePrintProcessor(const std::string& environment, const std::string& processor) override {
+  bool DeleteProcessor(const std::string& environment, const std::string& processor) override {
     if (failingDeletes.count(processor)) return false;
     changes.push_back("delete processor " + environment + "|" + processor);
     return true;
