@@ -6,7 +6,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
           wine wine64 wine32:i386 xvfb xauth locales snmpd libvips-dev pkg-config
           libtiff-tools   # tiffinfo: the independent reader of the TIFF files tests write
-          fonts-ipafont-gothic)  # Japanese dialog texts under Wine (else digits and kana show as boxes)
+          fonts-ipafont-gothic  # Japanese dialog texts under Wine (else digits and kana show as boxes)
+          ghostscript)  # draws the PostScript the cover-sheet program prints on a test printer
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,21 +7,32 @@
 //   TANZ_TEST_FOLDER_ATTEMPTS=<n> attempts to create a program folder level
 //   TANZ_TEST_FOLDER_RETRY_MS=<ms> pause between those attempts
 //   TANZ_TEST_HELPER_WAIT_MS=<ms> how long the 64-bit helper program is waited for
+//   TANZ_TEST_PRINTER_POLL_MS=<ms> pause between the USB wait's tries to open the printer
+//   TANZ_TEST_PRINTER_OPEN_DELAY_MS=<ms> each of those tries first sleeps that long
+//   TANZ_TEST_WAIT_JOIN_MS=<ms>   how long the ended USB wait waits for its thread
+//   TANZ_TEST_PORT_WIZARD=<kind>  the port wizard stand-in instead of the system's:
+//                                 "adds" makes the port IP_127.0.0.41 (a subkey of the
+//                                 monitor's Ports key) and succeeds, "cancelled" fails
+//                                 with ERROR_CANCELLED, "no-new-key" succeeds without a port
+//   TANZ_TEST_PORT_WIZARD_LOG=<file> each wizard call appended as "server|owner|monitor"
+//                                 (owner as a hexadecimal window handle)
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "fax/install/win/install_seams.h"
+#include "fax/install/win/tcpip_ports_win.h"
 #include "testbed/seams/seam_environment.h"
 
 namespace {
 
 using tanz_test::EnvValue;
 
-void AppendLine(const std::string& line) {
-  if (FILE* f = std::fopen(EnvValue("TANZ_TEST_CM_LOG").c_str(), "ab")) {
+void AppendLine(const std::string& line, const char* logVariable = "TANZ_TEST_CM_LOG") {
+  if (FILE* f = std::fopen(EnvValue(logVariable).c_str(), "ab")) {
     std::fprintf(f, "%s\n", line.c_str());
     std::fclose(f);
   }
@@ -42,6 +53,37 @@ void SeamNativeSystemInfo(SYSTEM_INFO* info) {
   info->wProcessorArchitecture = g_nativeArchitecture;
 }
 
+std::string g_portWizardKind;
+
+BOOL WINAPI PortWizardStandIn(LPSTR server, HWND owner, LPSTR monitor) {
+  char ownerText[32];
+  std::snprintf(ownerText, sizeof ownerText, "%llx",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(owner)));
+  AppendLine(std::string(server ? server : "(null)") + "|" + ownerText + "|" + (monitor ? monitor : "(null)"),
+             "TANZ_TEST_PORT_WIZARD_LOG");
+  if (g_portWizardKind == "cancelled") {
+    SetLastError(ERROR_CANCELLED);
+    return FALSE;
+  }
+  if (g_portWizardKind == "adds") {
+    const std::string path = std::string(faxinstall::kTcpIpPortsKey) + "\\IP_127.0.0.41";
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+      return FALSE;
+    }
+    RegCloseKey(key);
+  }
+  return TRUE;
+}
+
+DWORD g_printerOpenDelayMs = 0;
+
+BOOL WINAPI SlowOpenPrinter(LPSTR name, LPHANDLE printer, LPPRINTER_DEFAULTSA defaults) {
+  Sleep(g_printerOpenDelayMs);
+  return OpenPrinterA(name, printer, defaults);
+}
+
 struct InstallSeams {
   InstallSeams() {
     if (!EnvValue("TANZ_TEST_CM_LOG").empty()) {
@@ -52,6 +94,8 @@ struct InstallSeams {
       g_nativeArchitecture = static_cast<WORD>(std::atoi(arch.c_str()));
       faxinstall::SetNativeSystemInfoQuery(SeamNativeSystemInfo);
     }
+    g_portWizardKind = EnvValue("TANZ_TEST_PORT_WIZARD");
+    if (!g_portWizardKind.empty()) faxinstall::SetAddPortCall(PortWizardStandIn);
     faxinstall::InstallTimings timings = faxinstall::CurrentTimings();
     const std::string attempts = EnvValue("TANZ_TEST_FOLDER_ATTEMPTS");
     const std::string retryMs = EnvValue("TANZ_TEST_FOLDER_RETRY_MS");
@@ -59,6 +103,15 @@ struct InstallSeams {
     if (!attempts.empty()) timings.folderAttempts = std::atoi(attempts.c_str());
     if (!retryMs.empty()) timings.folderRetryMs = static_cast<DWORD>(std::atoi(retryMs.c_str()));
     if (!waitMs.empty()) timings.helperWaitMs = static_cast<DWORD>(std::atoi(waitMs.c_str()));
+    const std::string pollMs = EnvValue("TANZ_TEST_PRINTER_POLL_MS");
+    if (!pollMs.empty()) timings.printerPollMs = static_cast<DWORD>(std::atoi(pollMs.c_str()));
+    const std::string joinMs = EnvValue("TANZ_TEST_WAIT_JOIN_MS");
+    if (!joinMs.empty()) timings.waitThreadJoinMs = static_cast<DWORD>(std::atoi(joinMs.c_str()));
+    const std::string openDelayMs = EnvValue("TANZ_TEST_PRINTER_OPEN_DELAY_MS");
+    if (!openDelayMs.empty()) {
+      g_printerOpenDelayMs = static_cast<DWORD>(std::atoi(openDelayMs.c_str()));
+      faxinstall::SetOpenPrinterCall(SlowOpenPrinter);
+    }
     faxinstall::SetInstallTimings(timings);
   }
 };

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <mutex>
 
 #include "testbed/twainhost/commands.h"
 
@@ -18,7 +19,7 @@ constexpr Command kCommands[] = {
     {"list", "list", 0, 0, RunList, "prints the identity of every source the manager lists"},
     {"open", "open \"<ProductName>\"", 1, 1, RunOpen,
      "opens the source with that ProductName, reports the Id and codes, closes it again"},
-    {"session", "session \"<ProductName>\" STEP...", 1, 64, RunSession,
+    {"session", "session \"<ProductName>\" STEP...", 1, 128, RunSession,
      "runs the steps on that source (see session_commands.cpp), one report line each"},
 };
 
@@ -32,6 +33,9 @@ void PrintUsage(FILE* to) {
 }  // namespace
 
 void PrintLine(const std::string& line) {
+  // The UI driver's thread prints too: whole lines, never mixed.
+  static std::mutex lock;
+  std::lock_guard<std::mutex> hold(lock);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

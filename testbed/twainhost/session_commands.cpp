@@ -3,6 +3,12 @@
 //   open, close, enable (ShowUI 0, the host window as parent), enable-ui, disable
 //   wait-xferready   pumps the host's messages through MSG_PROCESSEVENT until the source
 //                    says MSG_XFERREADY (at most 20 s)
+//   wait-closereq[:MS]  the same until the source says MSG_CLOSEDSREQ (at most MS ms,
+//                    20 s without)
+//   ui:STEP          queues STEP for the UI driver's thread, which works the source's
+//                    dialogs beside the steps that follow (host_ui_driver.h)
+//   ui-wait[:MS]     pumps messages through MSG_PROCESSEVENT until the UI driver has run
+//                    every queued step (at most MS ms, 20 s without); prints the counts
 //   pending, endxfer, reset   DAT_PENDINGXFERS GET, ENDXFER, RESET; prints Count
 //   get:CAP, current:CAP      MSG_GET / MSG_GETCURRENT; prints the container
 //   set:CAP:TYPE:VALUE        MSG_SET with a one-value container of that item type
@@ -26,12 +32,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "testbed/twainhost/call_report.h"
 #include "testbed/twainhost/capability_text.h"
 #include "testbed/twainhost/commands.h"
+#include "testbed/twainhost/host_ui_driver.h"
 #include "testbed/twainhost/source_manager.h"
 #include "testbed/twainhost/transfer_commands.h"
 
@@ -128,6 +136,19 @@ class Session {
       return Report(step, r, " Count=" + std::to_string(pending.Count));
     }
     if (verb == "wait-xferready" && p.size() == 1) return WaitForMessage(step, 20000, MSG_XFERREADY);
+    if (verb == "wait-closereq" && p.size() <= 2) {
+      unsigned long ms = kDefaultWaitMs;
+      return (p.size() == 1 || ParseNumber(p[1], &ms)) && WaitForMessage(step, ms, MSG_CLOSEDSREQ);
+    }
+    if (verb == "ui" && step.size() > 3) {
+      if (!ui_) ui_ = std::make_unique<HostUiDriver>();
+      ui_->Queue(step.substr(3));
+      return true;
+    }
+    if (verb == "ui-wait" && p.size() <= 2) {
+      unsigned long ms = kDefaultWaitMs;
+      return (p.size() == 1 || ParseNumber(p[1], &ms)) && WaitForUi(step, ms);
+    }
     if (verb == "sleep" && p.size() == 2) {
       unsigned long ms = 0;
       return ParseNumber(p[1], &ms) && WaitForMessage(step, ms, 0);
@@ -161,10 +182,17 @@ class Session {
   }
 
   // Pumps the thread's messages, each offered to the source first, for `ms` or until the
-  // source answers with `wanted` (0: just pump).
+  // source answers with `wanted` (0: just pump). What the source says meanwhile is kept
+  // for the wait that wants it: one wait must not swallow another's message.
   bool WaitForMessage(const std::string& step, unsigned long ms, TW_UINT16 wanted) {
     const DWORD start = GetTickCount();
     int offered = 0;
+    const auto earlier = std::find(said_.begin(), said_.end(), wanted);
+    if (wanted != 0 && earlier != said_.end()) {
+      said_.erase(earlier);
+      PrintLine(step + " message=" + std::to_string(wanted) + " via=MSG_PROCESSEVENT offered=0");
+      return true;
+    }
     while (GetTickCount() - start < ms) {
       MSG msg;
       if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -179,6 +207,7 @@ class Session {
         PrintLine(step + " message=" + std::to_string(said) + " via=MSG_PROCESSEVENT offered=" + std::to_string(offered));
         return true;
       }
+      if (r.rc == TWRC_DSEVENT && said != MSG_NULL) said_.push_back(said);
       if (r.rc != TWRC_DSEVENT) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
@@ -311,8 +340,44 @@ class Session {
     return true;
   }
 
+  // Pumps as WaitForMessage does until the UI driver has nothing left to do.
+  bool WaitForUi(const std::string& step, unsigned long ms) {
+    if (!ui_) {
+      PrintLine(step + " done=0 failed=0");
+      return true;
+    }
+    const DWORD start = GetTickCount();
+    while (!ui_->Idle()) {
+      if (GetTickCount() - start >= ms) {
+        PrintLine(step + " timeout done=" + std::to_string(ui_->done()) + " failed=" + std::to_string(ui_->failed()));
+        return true;
+      }
+      MSG msg;
+      if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        continue;
+      }
+      TW_EVENT ev{&msg, MSG_NULL};
+      if (Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &ev).rc != TWRC_DSEVENT) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+    PrintLine(step + " done=" + std::to_string(ui_->done()) + " failed=" + std::to_string(ui_->failed()));
+    return true;
+  }
+
+ public:
+  // Before the manager closes: the driver must not work a dialog of a closed source.
+  void StopUi() { ui_.reset(); }
+
+ private:
+  static constexpr unsigned long kDefaultWaitMs = 20000;
+
   SourceManager& manager_;
   TW_IDENTITY source_;
+  std::unique_ptr<HostUiDriver> ui_;
+  std::vector<TW_UINT16> said_;  // the source's messages no wait has taken yet
 };
 
 }  // namespace
@@ -336,6 +401,7 @@ int RunSession(const Arguments& args) {
       break;
     }
   }
+  session.StopUi();
   PrintLine("closedsm " + FormatCallLine(manager.CloseManager()));
   return exitCode;
 }

@@ -70,12 +70,17 @@ bool CaptureWindowPng(HWND window, const std::string& path) {
   return WritePngFile(path, image);
 }
 
+std::string DialogPicturePath(const std::string& test, const std::string& name) {
+  const std::string base = EnvValue("TANZ_SCREENSHOT_DIR");
+  return base.empty() ? std::string() : base + "\\" + test + "\\" + name + ".png";
+}
+
 bool SaveDialogPicture(HWND window, const std::string& test, const std::string& name) {
   const std::string base = EnvValue("TANZ_SCREENSHOT_DIR");
   if (base.empty()) return false;
   const std::string folder = base + "\\" + test;
   if (!MakeFolders(folder)) return false;
-  return CaptureWindowPng(window, folder + "\\" + name + ".png");
+  return CaptureWindowPng(window, DialogPicturePath(test, name));
 }
 
 }  // namespace testbed

@@ -13,5 +13,7 @@ bool CaptureWindowPng(HWND window, const std::string& path);
 // Saves the picture as <folder>/<test>/<name>.png, making the folders, where <folder>
 // is the environment's TANZ_SCREENSHOT_DIR; false (and nothing written) without it.
 bool SaveDialogPicture(HWND window, const std::string& test, const std::string& name);
+// Where SaveDialogPicture puts <test>/<name>; empty without TANZ_SCREENSHOT_DIR.
+std::string DialogPicturePath(const std::string& test, const std::string& name);
 
 }  // namespace testbed

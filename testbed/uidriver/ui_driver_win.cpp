@@ -179,6 +179,19 @@ bool UiDriver::SendKey(int id, UINT virtualKey) {
   return watch_ == nullptr || watch_->Settle(control, kUiStepTimeoutMs);
 }
 
+bool UiDriver::Drag(POINT from, POINT to) {
+  constexpr int kSteps = 4;
+  const auto at = [](POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); };
+  bool posted = PostMessageA(dialog_, WM_MOUSEMOVE, 0, at(from)) &&
+                PostMessageA(dialog_, WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+  for (int i = 1; posted && i <= kSteps; ++i) {
+    const POINT p{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps};
+    posted = PostMessageA(dialog_, WM_MOUSEMOVE, MK_LBUTTON, at(p)) != FALSE;
+  }
+  posted = posted && PostMessageA(dialog_, WM_LBUTTONUP, 0, at(to));
+  return posted && (watch_ == nullptr || watch_->Settle(dialog_, kUiStepTimeoutMs));
+}
+
 bool UiDriver::SavePicture(const std::string& test, const std::string& name) {
   return SaveDialogPicture(dialog_, test, name);
 }

@@ -80,6 +80,10 @@ class UiDriver {
   // Gives the control the focus (WM_NEXTDLGCTL) and posts the key down and up to it;
   // returns once the dialog's thread has handled them.
   bool SendKey(int id, UINT virtualKey);
+  // A drag with the left button from one client point of the dialog to another, as
+  // posted mouse messages (button down, moves on the way, button up), so they reach the
+  // dialog through its message loop; returns once its thread has handled them.
+  bool Drag(POINT from, POINT to);
   // Picture of the dialog under TANZ_SCREENSHOT_DIR/<test>/<name>.png.
   bool SavePicture(const std::string& test, const std::string& name);
 

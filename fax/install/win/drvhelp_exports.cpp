@@ -14,9 +14,9 @@ void InitCommonControlsOnce() {
 
 }  // namespace
 
-extern "C" int WINAPI drvhelpMain(HWND /*owner*/, DWORD /*ignored*/, const char* parameters) {
+extern "C" int WINAPI drvhelpMain(HWND owner, DWORD /*ignored*/, const char* parameters) {
   InitCommonControlsOnce();
-  return faxinstall::InstallFaxPrinter(parameters);
+  return faxinstall::InstallFaxPrinter(owner, parameters);
 }
 
 extern "C" int WINAPI DrvUnInstMain(HWND /*owner*/, DWORD /*ignored*/, const char* parameters) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/win/module_path.h"
 #include "fax/install/core/dialog_texts.h"
@@ -72,14 +75,61 @@ const LPCWSTR kDialogType = MAKEINTRESOURCEW(5);
 
 const std::set<std::uint16_t> kAllLanguages(kDialogLanguages.begin(), kDialogLanguages.end());
 
+// The shipped 32-bit module, built by the i686 tree beside this one. It cannot run
+// here, but a 64-bit process reads its resources as a data file; the tests that need it
+// skip when that tree has not been built.
+std::wstring I686ModulePath() {
+  wchar_t path[1024];
+  const DWORD n = GetEnvironmentVariableW(L"TANZ_I686_DRVHELP", path, static_cast<DWORD>(std::size(path)));
+  if (n == 0 || n >= std::size(path)) return {};
+  return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES ? std::wstring() : std::wstring(path, n);
+}
+
+// The machine field of a module's PE header (0x14C i686, 0x8664 x86_64); 0 if unreadable.
+WORD MachineOf(const std::wstring& path) {
+  FILE* f = _wfopen(path.c_str(), L"rb");
+  if (!f) return 0;
+  IMAGE_DOS_HEADER dos{};
+  IMAGE_NT_HEADERS32 nt{};
+  WORD machine = 0;
+  if (std::fread(&dos, sizeof dos, 1, f) == 1 && dos.e_magic == IMAGE_DOS_SIGNATURE &&
+      std::fseek(f, dos.e_lfanew, SEEK_SET) == 0 && std::fread(&nt, sizeof nt, 1, f) == 1 &&
+      nt.Signature == IMAGE_NT_SIGNATURE) {
+    machine = nt.FileHeader.Machine;
+  }
+  std::fclose(f);
+  return machine;
+}
+
+struct ModuleUnderTest {
+  const char* name;
+  std::wstring path;
+  WORD machine;
+};
+
+// The shipped modules: this tree's x86_64 build and, when built, the i686 one.
+std::vector<ModuleUnderTest> ShippedModules() {
+  std::vector<ModuleUnderTest> modules{{"x86_64", ModuleBesideTest(L"drvhelp.dll"), IMAGE_FILE_MACHINE_AMD64}};
+  const std::wstring i686 = I686ModulePath();
+  if (!i686.empty()) modules.push_back({"i686", i686, IMAGE_FILE_MACHINE_I386});
+  return modules;
+}
+
+TEST(DrvhelpResources, TheI686ModuleIsReadHere) {
+  const std::wstring path = I686ModulePath();
+  if (path.empty()) GTEST_SKIP() << "the i686 tree's drvhelp.dll is not built (TANZ_I686_DRVHELP)";
+  EXPECT_EQ(MachineOf(path), IMAGE_FILE_MACHINE_I386);
+  const DataFileModule module(path);
+  EXPECT_NE(module.get(), nullptr) << GetLastError();
+}
+
 TEST(DrvhelpResources, StringsAndDialogsExistInExactlyTheTablesLanguages) {
-  const struct {
-    const char* name;
-    const wchar_t* path;
-  } modules[] = {{"shipped", L"drvhelp.dll"}, {"test variant", L"testvariant\\drvhelp.dll"}};
+  std::vector<ModuleUnderTest> modules = ShippedModules();
+  modules.push_back({"test variant", ModuleBesideTest(L"testvariant\\drvhelp.dll"), IMAGE_FILE_MACHINE_AMD64});
   for (const auto& m : modules) {
     SCOPED_TRACE(m.name);
-    const DataFileModule module(ModuleBesideTest(m.path));
+    EXPECT_EQ(MachineOf(m.path), m.machine);
+    const DataFileModule module(m.path);
     ASSERT_NE(module.get(), nullptr) << GetLastError();
     // String ids 1-10 lie in block 1 (ids 0-15).
     EXPECT_EQ(LanguagesOf(module.get(), kStringType, 1), kAllLanguages);
@@ -91,8 +141,6 @@ TEST(DrvhelpResources, StringsAndDialogsExistInExactlyTheTablesLanguages) {
 }
 
 TEST(DrvhelpResources, EveryLanguageHasEveryTextAndEnglishIsTheHelpersOwn) {
-  const DataFileModule module(ModuleBesideTest(L"drvhelp.dll"));
-  ASSERT_NE(module.get(), nullptr) << GetLastError();
   const wchar_t* const english[kDialogTextCount] = {
       L"USB",
       L"TCP/IP",
@@ -104,15 +152,20 @@ TEST(DrvhelpResources, EveryLanguageHasEveryTextAndEnglishIsTheHelpersOwn) {
       L"OK",
       L"Cancel",
       L"Please make sure the printer is connected to the USB port and powered on."};
-  for (const std::uint16_t language : kDialogLanguages) {
-    SCOPED_TRACE(language);
-    const ThreadLocaleScope locale(language);
-    for (UINT id = 1; id <= kDialogTextCount; ++id) {
-      SCOPED_TRACE(id);
-      const std::wstring text = LoadText(module.get(), id);
-      EXPECT_NE(text, L"");
-      if (language == kEnglishLanguage) {
-        EXPECT_EQ(text, english[id - 1]);
+  for (const ModuleUnderTest& m : ShippedModules()) {
+    SCOPED_TRACE(m.name);
+    const DataFileModule module(m.path);
+    ASSERT_NE(module.get(), nullptr) << GetLastError();
+    for (const std::uint16_t language : kDialogLanguages) {
+      SCOPED_TRACE(language);
+      const ThreadLocaleScope locale(language);
+      for (UINT id = 1; id <= kDialogTextCount; ++id) {
+        SCOPED_TRACE(id);
+        const std::wstring text = LoadText(module.get(), id);
+        EXPECT_NE(text, L"");
+        if (language == kEnglishLanguage) {
+          EXPECT_EQ(text, english[id - 1]);
+        }
       }
     }
   }

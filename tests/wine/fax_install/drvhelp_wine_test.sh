@@ -113,14 +113,8 @@ for variant in none without_install; do
   check "library_$variant" "no library call" "$(call_names)" ""
 done
 
-# --- asking and the network end as Cancel until their dialogs exist --------------
+# (Asking and the network show dialogs: drvhelp_dialogs_wine_test.cpp drives them.)
 make_source "$drive_c/pkg"
-for text in 'xxxxxC:\pkg//NET' 'xxxxxC:\pkg/usb/OFF'; do
-  reset_logs
-  out=$(host install "$text")
-  check "cancel $text" "result" "$out" "result -1"
-  check "cancel $text" "nothing done" "$(call_names)$(helper_lines)$(cm_calls)" ""
-done
 
 # --- no INI file: defaults only -------------------------------------------------
 rm -f "$drive_c/pkg/spoolwright.ini"; reset_logs

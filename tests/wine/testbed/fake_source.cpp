@@ -19,6 +19,7 @@ std::string g_logPath;
 twain::TW_IDENTITY g_self{};         // as the manager gave it at MSG_OPENDS
 twain::TW_IDENTITY g_application{};  // the host, from MSG_OPENDS
 int g_lastSendResult = kFakeNothingSent;
+twain::TW_UINT16 g_enableSends = twain::MSG_XFERREADY;
 
 template <size_t N>
 void CopyField(char (&field)[N], const char* text) {
@@ -84,7 +85,7 @@ twain::TW_UINT16 Answer(twain::TW_IDENTITY* origin, twain::TW_UINT32 dg, twain::
   } else if (dat == twain::DAT_STATUS && msg == twain::MSG_GET && data) {
     *static_cast<twain::TW_STATUS*>(data) = twain::TW_STATUS{};
   } else if (dat == twain::DAT_USERINTERFACE && msg == twain::MSG_ENABLEDS) {
-    SendToManager(twain::MSG_XFERREADY);
+    SendToManager(g_enableSends);
   }
   return result;
 }
@@ -146,6 +147,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     std::string result = Environment("TANZ_FAKE_SOURCE_RESULT");
     if (!result.empty())
       g_result = static_cast<twain::TW_UINT16>(std::strtoul(result.c_str(), nullptr, 10));
+    if (Environment("TANZ_FAKE_SOURCE_ENABLE_SENDS") == "closereq") g_enableSends = twain::MSG_CLOSEDSREQ;
   }
   return TRUE;
 }

@@ -7,6 +7,8 @@
 //   TANZ_FAKE_SOURCE_RESULT  return code of every triplet except DAT_IDENTITY/MSG_GET
 //   TANZ_FAKE_SOURCE_LOG     file to which each DS_Entry call is appended as one line:
 //                            "DS_Entry DG=<n> DAT=<n> MSG=<n> rc=<n>"
+//   TANZ_FAKE_SOURCE_ENABLE_SENDS  "closereq": enabling sends MSG_CLOSEDSREQ instead of
+//                            MSG_XFERREADY, as a source whose user closed its dialog
 //
 // Tests in the same process reach it with GetProcAddress (see FakeSourceApi).
 #include "common/twain/twain_types.h"

@@ -93,6 +93,20 @@ host_run TANZ_SHIM_SOURCE='C:\no\such\source.ds' list
 expect_code 1 "no source"
 expect_output 'DG_CONTROL/DAT_IDENTITY/MSG_GETFIRST rc=1 cc=3' "no source"
 
+# A session through the manager's posted messages: enabling the fake sends MSG_XFERREADY,
+# or MSG_CLOSEDSREQ when told to; each wait takes only its own message.
+host_run TANZ_SHIM_SOURCE="$fake" TANZ_FAKE_SOURCE_ENABLE_SENDS=closereq session "Tanz Fake Source" open enable \
+  wait-closereq disable close
+expect_code 0 "close request"
+printf '%s\n' "$out" | grep -Eq '^wait-closereq message=258 via=MSG_PROCESSEVENT offered=[0-9]+$' ||
+  fail "close request: not seen; output: $out"
+host_run TANZ_SHIM_SOURCE="$fake" session "Tanz Fake Source" open enable wait-closereq:1000 wait-xferready disable close
+expect_code 0 "transfer ready"
+printf '%s\n' "$out" | grep -Eq '^wait-closereq:1000 timeout offered=[0-9]+$' ||
+  fail "transfer ready: taken as a close request; output: $out"
+printf '%s\n' "$out" | grep -Eq '^wait-xferready message=257 via=MSG_PROCESSEVENT offered=[0-9]+$' ||
+  fail "transfer ready: not seen after the close request's wait; output: $out"
+
 # Command line errors.
 for args in "" "bogus" "open" "list extra"; do
   # shellcheck disable=SC2086

@@ -32,23 +32,13 @@ int32_t StoredDocumentSize(SettingsBackend& store) {
   return size;
 }
 
-bool ValueAllowed(const SettingDefinition& row, int32_t value) {
-  if (row.kind == SettingKind::kRange) {
-    return value >= row.minimum && value <= row.maximum && (value - row.minimum) % row.step == 0;
-  }
-  for (int32_t i = 0; i < row.valueCount; ++i) {
-    if (row.values[i] == value) return true;
-  }
-  return false;
-}
-
 int ValidateRow(SettingsBackend& store, const SettingDefinition& row) {
   switch (row.kind) {
     case SettingKind::kEnum:
     case SettingKind::kRange: {
       int32_t value = 0;
       if (store.ReadDword(row.name, row.DefaultValue(), &value) != 0) return kUnreadable;
-      return ValueAllowed(row, value) ? kOk : kNotAllowed;
+      return SettingValueAllowed(row, value) ? kOk : kNotAllowed;
     }
     case SettingKind::kTextList: {
       std::string text;
@@ -76,14 +66,28 @@ int ValidatePreviewCrop(SettingsBackend& store) {
     WholePaper(StoredDocumentSize(store), crop);
     return store.WriteBinary32(setting::kPreviewCrop, crop) == 0 ? kOk : kUnreadable;
   }
+  return PreviewCropUsable(crop) ? kOk : kNotAllowed;
+}
+
+}  // namespace
+
+bool SettingValueAllowed(const SettingDefinition& row, int32_t value) {
+  if (row.kind == SettingKind::kRange) {
+    return value >= row.minimum && value <= row.maximum && (value - row.minimum) % row.step == 0;
+  }
+  for (int32_t i = 0; i < row.valueCount; ++i) {
+    if (row.values[i] == value) return true;
+  }
+  return false;
+}
+
+bool PreviewCropUsable(const double crop[4]) {
   const double left = crop[0], top = crop[1], right = crop[2], bottom = crop[3];
   const bool inside = left >= 0 && left <= 216 && right >= 0 && right <= 216 && top >= 0 && top <= 356 &&
                       bottom >= 0 && bottom <= 356;
   const bool largeEnough = right - left + 0.005 >= 12.7 && bottom - top + 0.005 >= 12.7;
-  return inside && largeEnough ? kOk : kNotAllowed;
+  return inside && largeEnough;
 }
-
-}  // namespace
 
 std::string SettingsKeyPath(const std::string& capabilityText) {
   return capabilityText.size() >= 260 ? std::string() : capabilityText;

@@ -2,6 +2,7 @@
 // Resetting and checking the stored settings against the table.
 #include <string>
 
+#include "scanner/tanzelot/engine/settings/setting_definitions.h"
 #include "scanner/tanzelot/engine/settings/settings_backend.h"
 
 namespace tanzelot {
@@ -24,6 +25,13 @@ int InitSettings(SettingsBackend& store, bool englishUser, int (*deletePreviewCa
 // The settings key named by the host's settings-key capability: a text too long for a
 // registry path (260 characters or more) gives an empty path, which the store refuses.
 std::string SettingsKeyPath(const std::string& capabilityText);
+
+// Whether an enum or range row admits the value (text rows admit nothing here).
+bool SettingValueAllowed(const SettingDefinition& row, int32_t value);
+
+// A preview crop (left, top, right, bottom in mm) that lies on the largest paper and is
+// at least half an inch each way; the all-zero crop is not usable.
+bool PreviewCropUsable(const double crop[4]);
 
 // The stored tone curve: `count` pairs "x,y,..." of 0..255 with x never decreasing.
 bool ToneCurveTextValid(int count, const std::string& text);

@@ -67,6 +67,8 @@ class WqPreview : public CMyDibSection2 {
   int RunPreviewScan(int mode);
   // Histogram bars and display marks from the session's preview; on the dialog's thread.
   void UpdateHistogramDisplay();
+  // Repaints the adjustment panel's histogram control, when there is one.
+  void InvalidateHistogram();
   // Makes the worker leave the bitmaps alone: no pass runs when this returns, and none
   // starts until the next request.
   void ParkWorker();
@@ -122,7 +124,6 @@ class WqPreview : public CMyDibSection2 {
   void StoreLine(int n, const uint8_t* rgb, bool mirror);
   ScanSession* Session() const { return links_.session ? links_.session() : nullptr; }
   void InvalidateImage(bool wholePane);
-  void InvalidateHistogram();
 
   PreviewLinks links_;
   std::mutex bitmapLock_;

@@ -1,0 +1,38 @@
+// Linked only into the test build of the uninstaller. Installs, before the program
+// starts, the replacements the test environment asks for:
+//   TANZ_MSGBOX_LOG=<file>       every message box is appended to the file, not shown
+//   TANZ_MSGBOX_ANSWER=<id>      the button the recorded boxes answer (default IDOK)
+//   TANZ_RESTART_LOG=<file>      a restart of Windows is appended to the file instead
+//                                (unset: every restart fails, none happens)
+#include <windows.h>
+
+#include <fstream>
+
+#include "testbed/seams/seam_environment.h"
+#include "uninstall/app/program_start_win.h"
+#include "uninstall/app/remove_dlg_win.h"
+#include "uninstall/platform/restart_win.h"
+
+namespace uninstall {
+namespace {
+
+bool Record(const char* what) {
+  const std::string log = tanz_test::EnvValue("TANZ_RESTART_LOG");
+  if (log.empty()) return false;
+  std::ofstream(log, std::ios::app) << what << "\n";
+  return true;
+}
+
+bool RecordPrivilege(const char* name) { return Record(name); }
+bool RecordExit(unsigned flags) { return Record(flags == EWX_REBOOT ? "reboot" : "exit"); }
+
+const RestartCalls kRecordingCalls = {RecordPrivilege, RecordExit};
+
+}  // namespace
+
+void InstallProgramSeams() {
+  tanz_test::InstallMessageBoxRecorderFromEnvironment();
+  CRemoveDlg::SetRestartCalls(&kRecordingCalls);
+}
+
+}  // namespace uninstall

@@ -1,0 +1,7 @@
+#pragma once
+#define IDD_CURVE_TEST 100
+#define IDC_BEFORE 101
+#define IDC_AFTER 102
+#define IDC_CURVE 2026
+#define IDC_INPUT_LEVELS 2036
+#define IDC_OUTPUT_LEVELS 2035

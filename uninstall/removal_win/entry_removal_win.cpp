@@ -1,0 +1,278 @@
+#include "uninstall/removal_win/entry_removal_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "uninstall/platform/path_parts.h"
+#include "uninstall/platform/special_directory_win.h"
+#include "uninstall/platform/system_changes_win.h"
+#include "uninstall/platform/win_handles_win.h"
+#include "uninstall/removal_win/windows_tree_files_win.h"
+#include "uninstall/rules/deletion_rules.h"
+#include "uninstall/rules/ini_key_removal.h"
+#include "uninstall/rules/oem_paths_sweep.h"
+#include "uninstall/rules/tree_deletion.h"
+#include "uninstall/spooler/printer_removal_win.h"
+#include "uninstall/text/ansi_text.h"
+
+namespace uninstall {
+namespace {
+
+constexpr int kStringRunKey = 51;
+
+std::string Special(int id, const OsInfo& os) {
+  PathParts parts;
+  SpecialDirectory(parts, id, os);
+  return FolderPath(parts);
+}
+
+std::string Stripped(std::string text) {
+  TrimChar(text, '"');
+  return text;
+}
+
+// Splits at the first commas into at most count parts (the rest stays in the last).
+std::vector<std::string> SplitEntry(const std::string& entry, std::size_t count) {
+  std::vector<std::string> parts;
+  std::string rest = entry;
+  while (parts.size() + 1 < count) {
+    std::optional<std::string> next = SplitAt(rest, ',');
+    parts.push_back(rest);
+    if (!next) return parts;
+    rest = *next;
+  }
+  parts.push_back(rest);
+  return parts;
+}
+
+void DeleteFileEverywhere(UninstallDatabase& database, const FileDirectories& directories, const std::string& file) {
+  WindowsTreeFiles files(database.osInfo);
+  PathParts parts;
+  SplitPath(file, parts);
+  const std::string name = parts.fileName + parts.extension;
+  for (const std::string& folder : directories.flat) {
+    if (DeleteOneFile(folder + name, database.osInfo) == FileDeletion::kScheduled) database.rebootNeeded = 1;
+  }
+  for (const std::string& folder : directories.searched) {
+    if (DeleteInTree(files, folder, name, 2, false).scheduled) database.rebootNeeded = 1;
+  }
+  const ProtectedFolders guarded = SystemProtectedFolders();
+  for (const std::string& value : database.removeSet.List(ListKind::Directories)) {
+    if (SweepOemPathsFolder(files, value, file, guarded).scheduled) database.rebootNeeded = 1;
+  }
+}
+
+HKEY RootOf(const std::string& root) {
+  if (TextsEqual(root, "HKLM")) return HKEY_LOCAL_MACHINE;
+  if (TextsEqual(root, "HKCR")) return HKEY_CLASSES_ROOT;
+  if (TextsEqual(root, "HKCU")) return HKEY_CURRENT_USER;
+  if (TextsEqual(root, "HKU")) return HKEY_USERS;
+  return nullptr;
+}
+
+// Keys no script may take away, whatever it says: a root's first two levels (SOFTWARE,
+// SOFTWARE\Microsoft, ...) and the class registrations.
+bool IsGuardedKey(HKEY root, const std::string& key) {
+  std::size_t levels = key.empty() ? 0 : 1;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (key[i] == '\\' && i + 1 < key.size()) ++levels;
+  }
+  if (levels < 2 && root != HKEY_CLASSES_ROOT) return true;
+  if (root == HKEY_CLASSES_ROOT && (levels < 1 || TextsEqual(key, "CLSID"))) return true;
+  return false;
+}
+
+}  // namespace
+
+FileDirectories BuildFileDirectories(const OsInfo& os) {
+  struct Row {
+    int id;
+    bool searched;
+    bool ntOnly;
+  } const rows[] = {{26, true, false}, {4, false, false},  {3, false, false}, {28, true, false},
+                    {33, false, false}, {35, true, false}, {27, true, true},  {29, true, true}};
+  FileDirectories directories;
+  for (const Row& row : rows) {
+    if (row.ntOnly && !os.IsNT()) continue;
+    const std::string path = Special(row.id, os);
+    if (path.size() < 2) continue;
+    (row.searched ? directories.searched : directories.flat).push_back(path);
+  }
+  SortAndUnique(directories.flat);
+  SortAndUnique(directories.searched);
+  return directories;
+}
+
+void CollectOemPathDirectories(UninstallDatabase& database) {
+  EntryList& directories = database.removeSet.List(ListKind::Directories);
+  UniqueRegistryKey key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM0F\\OEMPaths", 0, KEY_READ, key.put()) ==
+      ERROR_SUCCESS) {
+    for (DWORD index = 0;; ++index) {
+      char name[260] = {};
+      char data[260] = {};
+      DWORD nameSize = sizeof name;
+      DWORD dataSize = sizeof data - 1;
+      DWORD type = 0;
+      const LONG result = RegEnumValueA(key.get(), index, name, &nameSize, nullptr, &type,
+                                        reinterpret_cast<BYTE*>(data), &dataSize);
+      if (result == ERROR_NO_MORE_ITEMS) break;
+      if (result != ERROR_SUCCESS || type != REG_SZ) continue;
+      data[std::min<DWORD>(dataSize, sizeof data - 1)] = '\0';
+      if (data[0] != '\0') directories.push_back(data);
+    }
+  }
+  SortAndUnique(directories);
+}
+
+void RemoveShortcuts(UninstallDatabase& database) {
+  const OsInfo& os = database.osInfo;
+  EntryList entries = database.removeSet.List(ListKind::Shortcuts);
+  SortAndUnique(entries);
+  WindowsTreeFiles files(os);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    std::vector<std::string> parts = SplitEntry(*it, 3);
+    parts.resize(3);
+    const std::string group = Stripped(parts[0]);
+    const std::string shortcut = Stripped(parts[1]);
+    const std::string location = Stripped(parts[2]);
+    if (group.empty()) continue;
+    if (const Refusal refusal = CheckShortcutGroup(group); refusal != Refusal::kNone) {
+      files.LogSkipped(group, RefusalName(refusal));
+      continue;
+    }
+    if (!shortcut.empty()) {
+      struct Folder {
+        int id;
+        bool withGroup;
+      };
+      std::vector<Folder> table = {{17, true}, {32, true}};
+      if (TextsEqual(location, "STARTUP")) {
+        for (const int id : {21, 22, 23, 24}) table.push_back({id, false});
+      }
+      for (const Folder& folder : table) {
+        std::string path = Special(folder.id, os);
+        if (path.size() < 2) continue;
+        if (folder.withGroup) path += group + "\\";
+        PathParts name;
+        SplitPath(shortcut, name);
+        const std::string base = path + name.fileName;
+        DeleteOneFile(path + shortcut, os);
+        DeleteOneFile(base + ".LNK", os);
+        DeleteOneFile(base + ".PIF", os);
+      }
+      continue;
+    }
+    std::string folder = Special(os.IsNT() ? 32 : 17, os);
+    if (folder.size() < 2) continue;
+    folder += group;
+    const DWORD start = GetTickCount();
+    while (!IsDirectoryEmpty(folder)) {
+      const DWORD now = GetTickCount();
+      if (now < start || now - start >= 3000) break;
+      Sleep(100);
+    }
+    if (IsDirectoryEmpty(folder)) RemoveDirectoryA(folder.c_str());
+  }
+}
+
+void RemoveIniEntries(UninstallDatabase& database) {
+  char windows[MAX_PATH] = {};
+  if (GetWindowsDirectoryA(windows, MAX_PATH) == 0) return;
+  for (const std::string& entry : database.removeSet.List(ListKind::DeleteIni)) {
+    std::vector<std::string> parts = SplitEntry(entry, 4);
+    if (parts.size() < 3 || parts[0].empty() || parts[1].empty() || parts[2].empty()) continue;
+    PathParts file;
+    SplitPath(parts[0], file);
+    const std::string path = std::string(windows) + "\\" + file.fileName + file.extension;
+    std::string text;
+    {
+      std::ifstream in(path, std::ios::binary);
+      if (!in) continue;
+      std::ostringstream whole;
+      whole << in.rdbuf();
+      text = whole.str();
+    }
+    const std::optional<std::string> changed = RemoveIniKeyLine(text, parts[1], parts[2]);
+    if (!changed) continue;
+    // The new text goes to a temporary file that then replaces the old one: a crash
+    // half-way leaves the old file whole.
+    const std::string temporary = path + ".drvremove.tmp";
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out << *changed;
+      if (!out) {
+        DeleteFileA(temporary.c_str());
+        continue;
+      }
+    }
+    if (!MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      DeleteFileA(temporary.c_str());
+    }
+  }
+}
+
+void RemoveLoadRunEntries(UninstallDatabase& database, ResourceStrings& strings) {
+  const std::string runKey = strings.Load(kStringRunKey);
+  for (const std::string& entry : database.removeSet.List(ListKind::DeleteLoadRun)) {
+    std::vector<std::string> parts = SplitEntry(entry, 2);
+    if (parts.size() < 2) continue;
+    const std::string value = Stripped(parts[0]);
+    const std::string program = Stripped(parts[1]);
+    if (value.empty() || program.empty() || runKey.empty()) continue;
+    UniqueRegistryKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, runKey.c_str(), 0, KEY_ALL_ACCESS, key.put()) == ERROR_SUCCESS) {
+      RegDeleteValueA(key.get(), value.c_str());
+    }
+  }
+}
+
+void RemoveFiles(UninstallDatabase& database, const FileDirectories& directories) {
+  EntryList files = database.removeSet.List(ListKind::Files);
+  SortAndUnique(files);
+  for (const std::string& entry : files) {
+    std::string name = entry;
+    SplitAt(name, '=');
+    if (!name.empty()) DeleteFileEverywhere(database, directories, name);
+  }
+  if (database.keptCount == 0 && !database.osInfo.IsWin32s() && !database.rebootNeeded) {
+    DeleteFileEverywhere(database, directories, "JRESTART.EXE");
+  }
+}
+
+void RemoveRegistryKeys(UninstallDatabase& database) {
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM0F\\ProgramGroups");
+  EntryList entries = database.removeSet.List(ListKind::RegistryKeys);
+  SortAndUnique(entries);
+  std::reverse(entries.begin(), entries.end());
+  for (const std::string& entry : entries) {
+    std::vector<std::string> parts = SplitEntry(CutToWidth(entry, 255), 4);
+    if (parts.size() < 3) continue;
+    const HKEY root = RootOf(Stripped(parts[0]));
+    const std::string key = Stripped(parts[1]);
+    const std::string valueName = Stripped(parts[2]);
+    const std::string flag = parts.size() > 3 ? Stripped(parts[3]) : std::string();
+    if (root == nullptr || key.empty()) continue;
+    if (valueName.empty()) {
+      if (IsGuardedKey(root, key)) {
+        OutputDebugStringA(("drvremove: key left alone: " + key + "\n").c_str());
+        continue;
+      }
+      if (!flag.empty() && flag[0] == '1') {
+        DeleteKeyTree(root, key);
+      } else {
+        RegDeleteKeyA(root, key.c_str());
+      }
+      continue;
+    }
+    UniqueRegistryKey handle;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, handle.put()) == ERROR_SUCCESS) {
+      RegDeleteValueA(handle.get(), valueName.c_str());
+    }
+  }
+}
+
+}  // namespace uninstall

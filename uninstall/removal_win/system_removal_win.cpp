@@ -1,0 +1,158 @@
+#include "uninstall/removal_win/system_removal_win.h"
+
+#include <setupapi.h>
+
+#include <vector>
+
+#include "uninstall/platform/path_parts.h"
+#include "uninstall/platform/special_directory_win.h"
+#include "uninstall/platform/win_handles_win.h"
+#include "uninstall/rules/oem_inf_match.h"
+#include "uninstall/text/ansi_text.h"
+
+namespace uninstall {
+namespace {
+
+struct ModuleTraits {
+  using pointer = HMODULE;
+  static pointer invalid() { return nullptr; }
+  static void close(pointer handle) { FreeLibrary(handle); }
+};
+using UniqueModule = tanz::UniqueHandle<ModuleTraits>;
+
+std::string Special(int id, const OsInfo& os) {
+  PathParts parts;
+  SpecialDirectory(parts, id, os);
+  return FolderPath(parts);
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+std::string SystemFolder() {
+  char path[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+  std::string folder(path, length < MAX_PATH ? length : 0);
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+std::string SetupApiOemInfs::FindForDriver(const std::string& driver) {
+  char windows[MAX_PATH] = {};
+  if (GetWindowsDirectoryA(windows, MAX_PATH) == 0) return {};
+  DWORD needed = 0;
+  if (!SetupGetInfFileListA(nullptr, INF_STYLE_WIN4, nullptr, 0, &needed) || needed == 0) return {};
+  std::vector<char> list(needed + 1);
+  if (!SetupGetInfFileListA(nullptr, INF_STYLE_WIN4, list.data(), needed, &needed)) return {};
+  std::size_t pos = 0;
+  while (std::optional<std::string> name = NextListString(list.data(), list.size(), &pos)) {
+    if (name->size() < 3 || !TextsEqual(name->substr(0, 3), "OEM")) continue;
+    const std::string path = std::string(windows) + "\\INF\\" + *name;
+    char value[1024] = {};
+    GetPrivateProfileStringA("Strings", "PrinterName1", "", value, sizeof value - 1, path.c_str());
+    if (PrinterName1NamesDriver(value, driver)) return *name;
+  }
+  return {};
+}
+
+void SetupApiOemInfs::Uninstall(const std::string& infFileName) {
+  using Uninstaller = BOOL(WINAPI*)(PCSTR, DWORD, PVOID);
+  UniqueModule setupapi(LoadLibraryExA((SystemFolder() + "setupapi.dll").c_str(), nullptr, 0));
+  if (!setupapi) return;
+  auto uninstallInf = reinterpret_cast<Uninstaller>(
+      reinterpret_cast<void*>(GetProcAddress(setupapi.get(), "SetupUninstallOEMInfA")));
+  if (uninstallInf != nullptr) uninstallInf(infFileName.c_str(), SUOI_FORCEDELETE, nullptr);
+}
+
+void CallHooks(const UninstallDatabase& database, HWND pane, HINSTANCE instance) {
+  const EntryList& hooks = database.removeSet.List(ListKind::Hooks);
+  if (hooks.empty()) return;
+  const std::string driverFolder = Special(26, database.osInfo);
+  const std::string programFolder = Special(2, database.osInfo);
+  using Hook = int(WINAPI*)(HWND, HINSTANCE, LPCSTR, int);
+  for (const std::string& entry : hooks) {
+    std::string file = entry;
+    const std::optional<std::string> exportName = SplitAt(file, ',');
+    if (file.empty() || !exportName || exportName->empty()) continue;
+    PathParts parts;
+    SplitPath(file, parts);
+    const std::string name = parts.fileName + parts.extension;
+    std::string library = driverFolder + name;
+    if (!FileExists(library) && FileExists(programFolder + name)) library = programFolder + name;
+    if (!FileExists(library)) continue;
+    // By its full path, with its own folder searched for what it needs; the current
+    // directory stays as it is.
+    UniqueModule module(LoadLibraryExA(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    if (!module) continue;
+    auto hook = reinterpret_cast<Hook>(reinterpret_cast<void*>(GetProcAddress(module.get(), exportName->c_str())));
+    if (hook != nullptr) {
+      hook(pane, instance, programFolder.c_str(), 0);
+      Sleep(1000);
+    }
+  }
+}
+
+void RemoveServices(UninstallDatabase& database) {
+  if (!database.osInfo.IsNT()) return;
+  UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE));
+  if (!manager) return;
+  for (const std::string& name : database.removeSet.List(ListKind::Services)) {
+    if (name.empty() || TextsEqual(name, "Spooler")) continue;
+    UniqueServiceHandle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_ALL_ACCESS));
+    if (!service) continue;
+    if (DeleteService(service.get()) || GetLastError() == ERROR_SERVICE_MARKED_FOR_DELETE) database.rebootNeeded = 1;
+  }
+}
+
+std::string MaskingProgram::Find(const std::string& fileName) {
+  UniqueRegistryKey key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM\\OEMPaths", 0, KEY_READ, key.put()) !=
+      ERROR_SUCCESS) {
+    return {};
+  }
+  for (DWORD index = 0;; ++index) {
+    char name[256] = {};
+    char data[260] = {};
+    DWORD nameSize = sizeof name;
+    DWORD dataSize = sizeof data - 1;
+    DWORD type = 0;
+    const LONG result =
+        RegEnumValueA(key.get(), index, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data), &dataSize);
+    if (result == ERROR_NO_MORE_ITEMS) return {};
+    if (result != ERROR_SUCCESS || type != REG_SZ) continue;
+    std::string path = data;
+    if (path.empty()) continue;
+    if (path.back() != '\\') path += '\\';
+    path += fileName;
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return path;
+    }
+  }
+}
+
+bool MaskingProgram::Start(const std::string& path) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  char commandLine[] = " /d";
+  if (!CreateProcessA(path.c_str(), commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  process_.reset(process.hProcess);
+  return true;
+}
+
+bool MaskingProgram::Running() const {
+  DWORD code = 0;
+  return process_ && GetExitCodeProcess(process_.get(), &code) && code == STILL_ACTIVE;
+}
+
+}  // namespace uninstall
