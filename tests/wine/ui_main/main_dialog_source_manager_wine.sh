@@ -2,8 +2,8 @@
 # The scan dialog through Wine's source manager, worked by tanzhost's UI driver against
 # simulated network devices on loopback: a setting written at once by its control, a
 # preview and Scan with the transferred page checked against the device's pattern,
-# Escape asking the host to close, and a preview with paper in the feeder shown as a
-# warning that closes nothing.
+# Escape asking the host to close, a preview with paper in the feeder shown as a warning
+# that closes nothing, and a device fault that does close.
 #   main_dialog_source_manager_wine.sh DEVICESIM IMAGECHECK
 set -u
 sim=$1
@@ -69,6 +69,16 @@ else
 fi
 grep -q "paper is in the feeder" "$work/boxes.log" 2>/dev/null && pass "feeder paper: the warning was shown" ||
   fail "feeder paper: the warning" "  $(cat "$work/boxes.log" 2>/dev/null)"
+
+stop_device
+
+# 4. A device fault during the preview: its message, then the host is asked to close.
+start_network_device fault 127.0.63.23 --fault 'readblock@1+=disconnect:1000'
+rm -f "$work/boxes.log"
+out=$(host_session open ui:dialog:1003 ui:click:1000 enable-ui wait-closereq:120000 disable close)
+expect "device fault: a close request after the message" "$out" '^ui ok click:1000$' \
+  '^wait-closereq:120000 .*via=MSG_PROCESSEVENT' '^close .* rc=0( |$)'
+[ -s "$work/boxes.log" ] && pass "device fault: a message was shown" || fail "device fault: no message" "$out"
 
 echo "$passed passed, $failures failed"
 [ $failures -eq 0 ]
