@@ -158,6 +158,8 @@ void CDlgUiMain::MapHandlers() {
 bool CDlgUiMain::CreateForHost(HWND host, bool shown) {
   if (GetSafeHwnd() != nullptr) return true;
   if (!Create(host)) return false;
+  // The template makes the window hidden, which sends no WM_SHOWWINDOW.
+  if (!shown) ::KillTimer(GetSafeHwnd(), CPreviewPane::kTimerId);
   ShowWindow(shown ? SW_SHOW : SW_HIDE);
   if (shown) UpdateWindow(GetSafeHwnd());
   return true;
@@ -716,6 +718,18 @@ INT_PTR CDlgUiMain::OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return CDialog::OnDialogMessage(message, wParam, lParam);
     }
+    case WM_SHOWWINDOW:
+      // The pane's timer runs only while the window can be seen: every tick reaches the
+      // source as a MSG_PROCESSEVENT, which would keep a hidden window's host from ever
+      // looking idle to the keep-alive query.
+      if (pane_) {
+        if (wParam) {
+          ::SetTimer(GetSafeHwnd(), CPreviewPane::kTimerId, CPreviewPane::kTimerPeriodMs, nullptr);
+        } else {
+          ::KillTimer(GetSafeHwnd(), CPreviewPane::kTimerId);
+        }
+      }
+      return FALSE;
     case WM_SYSCOLORCHANGE:
       if (pane_) pane_->SetPaneColour(PaneColourOf(GetSysColor(COLOR_BTNFACE)));
       return FALSE;
