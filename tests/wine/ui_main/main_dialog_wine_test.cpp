@@ -418,6 +418,36 @@ TEST_F(MainDialogTest, ScanIsIgnoredWhileItsPagesAreAnnounced) {
   EXPECT_EQ(site_.announced, 2);
 }
 
+// Pumps the dialog's messages as the host does for up to `limitMs` or until a tick of the
+// pane's timer came; whether one came.
+bool TimerTickWithin(CDlgUiMain& dialog, DWORD limitMs) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < limitMs) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_TIMER && msg.hwnd == dialog.GetSafeHwnd()) return true;
+      if (!dialog.PreTranslateDialogMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+  }
+  return false;
+}
+
+// Every tick reaches the source as a MSG_PROCESSEVENT from the host: a hidden window's
+// ticks would keep the host from ever looking idle to the keep-alive query.
+TEST_F(MainDialogTest, PaneTimerTicksOnlyWhileTheWindowIsShown) {
+  ASSERT_TRUE(dialog_.CreateForHost(nullptr, false));
+  EXPECT_FALSE(TimerTickWithin(dialog_, 300)) << "made hidden";
+  dialog_.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(TimerTickWithin(dialog_, 5000));
+  dialog_.ShowWindow(SW_HIDE);
+  TimerTickWithin(dialog_, 50);  // a tick already queued
+  EXPECT_FALSE(TimerTickWithin(dialog_, 300)) << "hidden by a transfer";
+}
+
 std::vector<std::string> g_helpFiles;
 HWND RecordHelp(HWND, const char* file, UINT, uintptr_t) {
   g_helpFiles.push_back(file ? file : "");
