@@ -1,0 +1,270 @@
+// drvremove under Wine: its dialogs in this process (worked by the UI test driver, with
+// pictures under screenshots/<test>/), and the program itself for the spooler-restart
+// mode and the single-instance test. Stops and starts the prefix's Spooler: runs alone.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/win/message_box.h"
+#include "testbed/uidriver/modal_run_win.h"
+#include "testbed/uidriver/screenshot_win.h"
+#include "uninstall/app/about_dlg_win.h"
+#include "uninstall/app/component_dlg_win.h"
+#include "uninstall/app/dialog_base_win.h"
+#include "uninstall/app/loading_dlg_win.h"
+#include "uninstall/app/program_start_win.h"
+#include "uninstall/app/remove_dlg_win.h"
+#include "uninstall/app/select_dlg_win.h"
+#include "uninstall/platform/spooler_service_win.h"
+#include "uninstall/res/resource.h"
+
+namespace uninstall {
+namespace {
+
+using testbed::UiDriver;
+
+std::vector<std::string> g_boxes;
+
+int RecordBox(HWND, const char* text, const char*, UINT) {
+  g_boxes.push_back(text);
+  return IDOK;
+}
+
+// A dialog object run modally from a template of this program, as the UI driver wants it.
+struct Modal {
+  CDialogBase& object;
+  UINT templateId;
+  INT_PTR DoModal() {
+    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr, StaticDialogProc,
+                           reinterpret_cast<LPARAM>(&object));
+  }
+};
+
+std::string Loaded(UINT id) {
+  char text[512] = {};
+  LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text);
+  return text;
+}
+
+DWORD SpoolerState() {
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+  SC_HANDLE spooler = manager ? OpenServiceA(manager, "Spooler", SERVICE_QUERY_STATUS) : nullptr;
+  SERVICE_STATUS status = {};
+  const bool ok = spooler && QueryServiceStatus(spooler, &status);
+  if (spooler) CloseServiceHandle(spooler);
+  if (manager) CloseServiceHandle(manager);
+  return ok ? status.dwCurrentState : 0;
+}
+
+class DrvremoveTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    RegisterMainWindowClass(GetModuleHandleA(nullptr));
+  }
+  void SetUp() override {
+    g_boxes.clear();
+    tanz::SetMessageBoxHandler(RecordBox);
+  }
+  void TearDown() override {
+    tanz::SetMessageBoxHandler(nullptr);
+    StartSpooler();
+  }
+};
+
+TEST_F(DrvremoveTest, AboutShowsVersionPlatformAndMemory) {
+  CAboutDlg about;
+  Modal modal{about, IDD_ABOUT};
+  std::vector<std::string> rows;
+  std::string caption;
+  const testbed::ModalRun run = testbed::RunModalWhileDriven(modal, [&](UiDriver& user) {
+    char text[256] = {};
+    GetWindowTextA(user.dialog(), text, sizeof text);
+    caption = text;
+    HWND list = user.Control(IDC_ABOUT_LIST);
+    for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+      char cell[256] = {};
+      ListView_GetItemText(list, i, 1, cell, sizeof cell);
+      rows.push_back(cell);
+    }
+    EXPECT_TRUE(user.SavePicture("DrvremoveTest", "about"));
+    user.Click(IDOK);
+  });
+  ASSERT_TRUE(run.opened);
+  EXPECT_EQ(caption, Loaded(165));
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0], "1.00.00.00");
+  EXPECT_EQ(rows[2], "WinNT");
+  for (std::size_t i = 3; i < rows.size(); ++i) {
+    // Never a negative count (a 64-bit address space overflows an int of kilobytes).
+    EXPECT_NE(rows[i].find(" kb"), std::string::npos) << rows[i];
+    EXPECT_NE(rows[i][0], '-') << rows[i];
+  }
+}
+
+TEST_F(DrvremoveTest, ComponentDialogNamesTheProductAndKeepsThePrinterOnlyChoice) {
+  CComponentDlg component(0);
+  Modal modal{component, IDD_COMPONENT};
+  std::string text;
+  const testbed::ModalRun run = testbed::RunModalWhileDriven(modal, [&](UiDriver& user) {
+    text = user.Text(IDC_COMPONENT_TEXT);
+    EXPECT_FALSE(IsWindowVisible(user.Control(IDC_COMPONENT_BOTH)));
+    EXPECT_TRUE(user.SavePicture("DrvremoveTest", "component"));
+    user.Click(IDOK);
+  });
+  ASSERT_TRUE(run.opened);
+  EXPECT_EQ(run.result, IDOK);
+  EXPECT_EQ(text, Loaded(233) + "NORVEL TASCOMI tessaline 7310MF" + Loaded(234));
+  EXPECT_EQ(component.Choice(), 0);
+}
+
+// The whole loading sequence against the prefix: no scripts (a warning), no printers
+// (one retry), the Spooler running at the end.
+TEST_F(DrvremoveTest, LoadingRunsToTheEndWithTheSpoolerRunning) {
+  const OptionList options = OptionList::Parse("drvremove.exe");
+  UninstallDatabase database(OsInfo::OfRunningSystem());
+  CLoadingDlg loading(options);
+  loading.SetDatabase(&database);
+  Modal modal{loading, IDD_LOADING};
+  std::string caption;
+  const testbed::ModalRun run = testbed::RunModalWhileDriven(modal, [&](UiDriver& user) {
+    char text[256] = {};
+    GetWindowTextA(user.dialog(), text, sizeof text);
+    caption = text;
+    Sleep(1500);
+    EXPECT_TRUE(user.SavePicture("DrvremoveTest", "loading"));
+    for (int i = 0; i < 600 && IsWindow(user.dialog()) && IsWindowVisible(user.dialog()); ++i) Sleep(100);
+  });
+  ASSERT_TRUE(run.opened);
+  EXPECT_EQ(run.result, IDOK);
+  EXPECT_EQ(caption, Loaded(164));
+  EXPECT_NE(std::find(g_boxes.begin(), g_boxes.end(), Loaded(158)), g_boxes.end());
+  EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_RUNNING));
+}
+
+// Hosts one pane in the main template, as the main dialog does.
+class PaneHost : public CDialogBase {
+ public:
+  PaneHost(CDialogBase& pane, UINT paneTemplate, std::function<void()> afterCreate)
+      : pane_(pane), paneTemplate_(paneTemplate), afterCreate_(std::move(afterCreate)) {}
+  INT_PTR DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) override {
+    switch (message) {
+      case WM_INITDIALOG: {
+        paneWindow = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(paneTemplate_), window,
+                                        StaticDialogProc, reinterpret_cast<LPARAM>(&pane_));
+        RECT place;
+        GetWindowRect(GetDlgItem(window, IDC_PANE_PLACEHOLDER), &place);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+        ShowWindow(GetDlgItem(window, IDC_PANE_PLACEHOLDER), SW_HIDE);
+        SetWindowPos(paneWindow, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOZORDER | SWP_SHOWWINDOW);
+        afterCreate_();
+        return TRUE;
+      }
+      case WM_CLOSE:
+        // The removal posts WM_CLOSE and then its end; the end closes the host.
+        return TRUE;
+      case WM_APP_ENABLE_UNINSTALL:
+        uninstallEnabled = wParam != 0;
+        EnableWindow(GetDlgItem(window, IDC_UNINSTALL), uninstallEnabled);
+        return TRUE;
+      case WM_APP_REMOVAL_DONE:
+        removalDone = true;
+        pictureSaved = testbed::SaveDialogPicture(window, "DrvremoveTest", "finished");
+        EndDialog(window, IDOK);
+        return TRUE;
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDC_EXIT) {
+          EndDialog(window, IDOK);
+        }
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+  HWND paneWindow = nullptr;
+  bool uninstallEnabled = true;
+  bool removalDone = false;
+  bool pictureSaved = false;
+
+ private:
+  CDialogBase& pane_;
+  UINT paneTemplate_;
+  std::function<void()> afterCreate_;
+};
+
+InstalledPrinter Printer(const char* name, int isDefault, const char* server, const char* masked, int foreign = 0) {
+  InstalledPrinter p;
+  p.name = name;
+  p.driver = "NORVEL TASCOMI tessaline 7310MF";
+  p.isOurs = masked[0] == '\0' ? 1 : 0;
+  p.isDefault = isDefault;
+  p.server = server;
+  p.maskedName = masked;
+  p.isForeign = foreign;
+  p.keep = 1;
+  return p;
+}
+
+TEST_F(DrvremoveTest, SelectionPaneListsTheMakersPrintersAndTakesTheSelection) {
+  UninstallDatabase database(OsInfo::OfRunningSystem());
+  database.printers = {Printer("Office 7310", 1, "", ""), Printer("Foreign", 0, "", "", 1),
+                       Printer("Hall 7310", 0, "\\\\server", ""), Printer("Masked", 0, "", "Office 7310"),
+                       Printer("office 7310", 0, "", "")};
+  CSelectDlg select;
+  select.SetDatabase(&database);
+  PaneHost host(select, IDD_SELECT, [&] {
+    select.FillPrinterList();
+  });
+  Modal modal{host, IDD_MAIN_NOBMP};
+  int rows = 0;
+  bool enabledAfterFill = true;
+  bool enabledAfterSelect = false;
+  const testbed::ModalRun run = testbed::RunModalWhileDriven(modal, [&](UiDriver&, testbed::UiThreadWatch& watch) {
+    // The pane comes up first, inside the main window's start; then the main window.
+    HWND main = watch.WaitForDialog(testbed::kUiStepTimeoutMs);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(watch.Settle(main, testbed::kUiStepTimeoutMs));
+    HWND list = GetDlgItem(host.paneWindow, IDC_PRINTER_LIST);
+    rows = ListView_GetItemCount(list);
+    enabledAfterFill = host.uninstallEnabled;
+    ListView_SetItemState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
+    watch.Settle(main, testbed::kUiStepTimeoutMs);
+    enabledAfterSelect = host.uninstallEnabled;
+    ListView_SetView(list, LV_VIEW_DETAILS);
+    EXPECT_TRUE(testbed::SaveDialogPicture(main, "DrvremoveTest", "selection"));
+    PostMessageA(main, WM_COMMAND, IDC_EXIT, 0);
+  });
+  ASSERT_TRUE(run.opened);
+  EXPECT_EQ(rows, 4);
+  EXPECT_FALSE(enabledAfterFill);
+  EXPECT_TRUE(enabledAfterSelect);
+}
+
+// The removal against the prefix with nothing to remove: every stage runs, the Spooler
+// is stopped for the file stages and runs again at the end, and the checklist ends done.
+TEST_F(DrvremoveTest, RemovalRunsEveryStageAndEndsWithTheSpoolerRunning) {
+  UninstallDatabase database(OsInfo::OfRunningSystem());
+  CRemoveDlg remove;
+  remove.SetDatabase(&database);
+  PaneHost host(remove, IDD_REMOVE, [&] { remove.StartRemoval(); });
+  Modal modal{host, IDD_MAIN_NOBMP};
+  const testbed::ModalRun run = testbed::RunModalWhileDriven(modal, [&](UiDriver& user) {
+    for (int i = 0; i < 600 && user.IsOpen() && !host.removalDone; ++i) Sleep(100);
+  });
+  ASSERT_TRUE(run.opened);
+  EXPECT_TRUE(host.removalDone);
+  EXPECT_TRUE(host.pictureSaved);
+  EXPECT_EQ(g_boxes, std::vector<std::string>{Loaded(199)});
+  EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_RUNNING));
+}
+
+}  // namespace
+}  // namespace uninstall
