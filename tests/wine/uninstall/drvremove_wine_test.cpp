@@ -266,5 +266,90 @@ TEST_F(DrvremoveTest, RemovalRunsEveryStageAndEndsWithTheSpoolerRunning) {
   EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_RUNNING));
 }
 
+// The program itself (its test build: message boxes recorded, not shown).
+class DrvremoveProgramTest : public DrvremoveTest {
+ protected:
+  void SetUp() override {
+    DrvremoveTest::SetUp();
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    boxLog_ = std::string(folder) + "drvremove_boxes.log";
+    DeleteFileA(boxLog_.c_str());
+    SetEnvironmentVariableA("TANZ_MSGBOX_LOG", boxLog_.c_str());
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA("TANZ_MSGBOX_LOG", nullptr);
+    DrvremoveTest::TearDown();
+  }
+  // Starts the program with the command tail; the process handle, or null.
+  static HANDLE Start(const std::string& tail) {
+    char program[MAX_PATH] = {};
+    GetEnvironmentVariableA("TANZ_DRVREMOVE", program, MAX_PATH);
+    std::string line = "\"" + std::string(program) + "\" " + tail;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+      return nullptr;
+    }
+    CloseHandle(process.hThread);
+    return process.hProcess;
+  }
+  // The exit code, or STILL_ACTIVE when it did not end in time.
+  static DWORD WaitForExit(HANDLE process, DWORD timeoutMs) {
+    WaitForSingleObject(process, timeoutMs);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process, &code);
+    return code;
+  }
+  std::string boxLog_;
+};
+
+constexpr const char* kRunOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+TEST_F(DrvremoveProgramTest, RestartSpoolerStartsTheSpoolerAndClearsItsRunOnceValue) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRunOnce, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const char command[] = "drvremove.exe RestartSpooler";
+  RegSetValueExA(key, "tessaline 7310MF", 0, REG_SZ, reinterpret_cast<const BYTE*>(command), sizeof command);
+  RegSetValueExA(key, "tessaline 7310", 0, REG_SZ, reinterpret_cast<const BYTE*>(command), sizeof command);
+  ASSERT_TRUE(StopSpooler());
+
+  HANDLE process = Start("restartspooler");
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(WaitForExit(process, 60000), 0u);
+  CloseHandle(process);
+
+  EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_RUNNING));
+  EXPECT_EQ(RegQueryValueExA(key, "tessaline 7310MF", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+  // Only its own value goes.
+  EXPECT_EQ(RegQueryValueExA(key, "tessaline 7310", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  RegDeleteValueA(key, "tessaline 7310");
+  RegCloseKey(key);
+}
+
+TEST_F(DrvremoveProgramTest, ASecondStartBringsTheFirstForwardAndEnds) {
+  HANDLE first = Start("");
+  ASSERT_NE(first, nullptr);
+  HWND window = nullptr;
+  for (int i = 0; i < 200 && window == nullptr; ++i) {
+    Sleep(100);
+    window = FindWindowA(kMainWindowClass, nullptr);
+  }
+  ASSERT_NE(window, nullptr);
+
+  HANDLE second = Start("");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(WaitForExit(second, 20000), 0u);
+  CloseHandle(second);
+  EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_TRUE(IsWindowVisible(window));
+
+  TerminateProcess(first, 0);
+  WaitForSingleObject(first, 10000);
+  CloseHandle(first);
+}
+
 }  // namespace
 }  // namespace uninstall
