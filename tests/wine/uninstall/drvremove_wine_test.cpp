@@ -22,6 +22,7 @@
 #include "uninstall/app/remove_dlg_win.h"
 #include "uninstall/app/select_dlg_win.h"
 #include "uninstall/platform/spooler_service_win.h"
+#include "uninstall/platform/unresolved_path_exception.h"
 #include "uninstall/res/resource.h"
 
 namespace uninstall {
@@ -264,6 +265,47 @@ TEST_F(DrvremoveTest, RemovalRunsEveryStageAndEndsWithTheSpoolerRunning) {
   EXPECT_TRUE(host.pictureSaved);
   EXPECT_EQ(g_boxes, std::vector<std::string>{Loaded(199)});
   EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_RUNNING));
+}
+
+// A path that cannot be resolved, thrown inside a dialog procedure, must not travel
+// through the system's callbacks: the procedure catches it, every dialog up to the main
+// window ends, and the program's exit code becomes the exception's.
+class ThrowingDialog : public CDialogBase {
+ public:
+  INT_PTR DialogProc(HWND, UINT message, WPARAM wParam, LPARAM) override {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) throw CFileSpecException(1);
+    return message == WM_INITDIALOG;
+  }
+};
+
+// Owns the throwing dialog, as the main window owns the loading dialog.
+class OwnerDialog : public CDialogBase {
+ public:
+  INT_PTR DialogProc(HWND window, UINT message, WPARAM, LPARAM) override {
+    if (message != WM_INITDIALOG) return FALSE;
+    PostMessageA(window, WM_APP + 1, 0, 0);
+    innerResult = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUT), window, StaticDialogProc,
+                                  reinterpret_cast<LPARAM>(&inner));
+    return TRUE;
+  }
+  ThrowingDialog inner;
+  INT_PTR innerResult = -1;
+};
+
+TEST_F(DrvremoveTest, AnUnresolvedPathInADialogEndsEveryDialogWithExitCode1) {
+  SetFatalExit(0);
+  OwnerDialog owner;
+  Modal modal{owner, IDD_MAIN_NOBMP};
+  const testbed::ModalRun run = testbed::RunModalWhileDriven(modal, [&](UiDriver& user) {
+    // The first dialog up is the inner one, run from the owner's start.
+    PostMessageA(user.dialog(), WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && user.IsOpen(); ++i) Sleep(50);
+  });
+  ASSERT_TRUE(run.opened);
+  EXPECT_EQ(FatalExitCode(), 1);
+  EXPECT_EQ(owner.innerResult, 0);
+  EXPECT_EQ(run.result, 0);
+  SetFatalExit(0);
 }
 
 // The program itself (its test build: message boxes recorded, not shown).
