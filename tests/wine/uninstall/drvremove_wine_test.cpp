@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/win/message_box.h"
 #include "testbed/uidriver/modal_run_win.h"
 #include "testbed/uidriver/screenshot_win.h"
 #include "uninstall/app/about_dlg_win.h"
+#include "uninstall/app/companion_windows_win.h"
 #include "uninstall/app/component_dlg_win.h"
 #include "uninstall/app/dialog_base_win.h"
 #include "uninstall/app/loading_dlg_win.h"
@@ -306,6 +308,41 @@ TEST_F(DrvremoveTest, AnUnresolvedPathInADialogEndsEveryDialogWithExitCode1) {
   EXPECT_EQ(owner.innerResult, 0);
   EXPECT_EQ(run.result, 0);
   SetFatalExit(0);
+}
+
+// A companion program whose window thread hangs: the close request gives up on it (the
+// uninstaller goes on), while a responsive one answers.
+TEST_F(DrvremoveTest, AHungCompanionWindowIsPassedOver) {
+  struct Companion {
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+      return DefWindowProcA(window, message, wParam, lParam);
+    }
+  };
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = Companion::Proc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "JMsgPopClass0F";
+  RegisterClassA(&windowClass);
+  HANDLE created = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  // The window's thread makes it, then waits without pumping messages: hung.
+  std::thread hung([&] {
+    HWND window = CreateWindowA("JMsgPopClass0F", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    SetEvent(created);
+    WaitForSingleObject(release, 60000);
+    DestroyWindow(window);
+  });
+  ASSERT_EQ(WaitForSingleObject(created, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+
+  SystemCompanionWindows windows;
+  EXPECT_FALSE(windows.SendClose("JMsgPopClass0F", 0, kCompanionCloseTimeoutMs));
+  EXPECT_FALSE(windows.SendClose("NoSuchCompanionClass", 0, kCompanionCloseTimeoutMs));
+
+  SetEvent(release);
+  hung.join();
+  CloseHandle(created);
+  CloseHandle(release);
 }
 
 // The program itself (its test build: message boxes recorded, not shown).
