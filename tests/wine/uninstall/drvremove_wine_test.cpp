@@ -269,6 +269,115 @@ TEST_F(DrvremoveTest, RemovalRunsEveryStageAndEndsWithTheSpoolerRunning) {
   EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_RUNNING));
 }
 
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void WriteFile(const std::string& path, const std::string& text) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  char buffer[4096];
+  DWORD read = 0;
+  while (file != INVALID_HANDLE_VALUE && ::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    text.append(buffer, read);
+  }
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return text;
+}
+
+bool KeyExists(HKEY root, const char* key) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(root, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
+  RegCloseKey(handle);
+  return true;
+}
+
+void MakeKey(HKEY root, const char* key) {
+  HKEY handle = nullptr;
+  RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
+  RegCloseKey(handle);
+}
+
+// The removal with scripts that name the maker's objects beside hostile entries: what
+// belongs to the maker goes; the system's folders, keys, monitor, print processor and
+// service, another program's files (also behind a link) and INI lines that merely share
+// the key's prefix stay, and each refusal is left alone.
+TEST_F(DrvremoveTest, RemovalTakesTheMakersObjectsAndLeavesTheCanaryAlone) {
+  CreateDirectoryA("C:\\Maker", nullptr);
+  CreateDirectoryA("C:\\Maker\\App", nullptr);
+  CreateDirectoryA("C:\\Maker\\App\\sub", nullptr);
+  CreateDirectoryA("C:\\Maker\\App\\empty before", nullptr);
+  WriteFile("C:\\Maker\\App\\target.dll", "maker");
+  WriteFile("C:\\Maker\\App\\sub\\target.dll", "maker");
+  CreateDirectoryA("C:\\Program Files\\Other", nullptr);
+  CreateDirectoryA("C:\\Program Files\\Other\\empty", nullptr);
+  WriteFile("C:\\Program Files\\Other\\target.dll", "canary");
+  WriteFile("C:\\windows\\drvremove_test.ini", "[Sec]\r\nKey=1\r\nKeyLonger=2\r\n;Key=3\r\nOther=Key=4\r\n");
+  MakeKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Test\\Sub");
+  MakeKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other");
+  MakeKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM0F\\OEMPaths");
+  HKEY paths = nullptr;
+  RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM0F\\OEMPaths", 0, KEY_ALL_ACCESS, &paths);
+  const char app[] = "C:\\Maker\\App";
+  const char programFiles[] = "C:\\Program Files";
+  RegSetValueExA(paths, "App", 0, REG_SZ, reinterpret_cast<const BYTE*>(app), sizeof app);
+  RegSetValueExA(paths, "Hostile", 0, REG_SZ, reinterpret_cast<const BYTE*>(programFiles), sizeof programFiles);
+  RegCloseKey(paths);
+
+  UninstallDatabase database(OsInfo::OfRunningSystem());
+  Profile all;
+  all.name = "Everything";
+  all.isCatchAll = 1;
+  all.List(ListKind::Files) = {"target.dll"};
+  all.List(ListKind::RegistryKeys) = {"HKLM,\"SOFTWARE\\NORVEL TASCOMI\\Test\",\"\",1", "HKCR,CLSID,\"\",1",
+                                      "HKLM,SOFTWARE,\"\",1"};
+  all.List(ListKind::Monitors) = {"Local Port"};
+  all.List(ListKind::PrintProcessors) = {"winprint"};
+  all.List(ListKind::Services) = {"Spooler"};
+  all.List(ListKind::DeleteIni) = {"drvremove_test.ini,Sec,Key"};
+  all.List(ListKind::Shortcuts) = {"..\\..\\Windows,,"};
+  database.profiles = {all};
+  database.BuildAllSet(database.allSet);
+
+  CRemoveDlg remove;
+  remove.SetDatabase(&database);
+  PaneHost host(remove, IDD_REMOVE, [&] { remove.StartRemoval(); });
+  Modal modal{host, IDD_MAIN_NOBMP};
+  const testbed::ModalRun run = testbed::RunModalWhileDriven(modal, [&](UiDriver& user) {
+    for (int i = 0; i < 600 && user.IsOpen() && !host.removalDone; ++i) Sleep(100);
+  });
+  ASSERT_TRUE(run.opened);
+  ASSERT_TRUE(host.removalDone);
+
+  // gone
+  EXPECT_FALSE(Exists("C:\\Maker\\App\\target.dll"));
+  EXPECT_FALSE(Exists("C:\\Maker\\App\\sub\\target.dll"));
+  EXPECT_FALSE(Exists("C:\\Maker\\App\\sub"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Test"));
+  // stays
+  EXPECT_TRUE(Exists("C:\\Maker\\App\\empty before"));
+  EXPECT_EQ(ReadFile("C:\\Program Files\\Other\\target.dll"), "canary");
+  EXPECT_TRUE(Exists("C:\\Program Files\\Other\\empty"));
+  EXPECT_EQ(ReadFile("C:\\windows\\drvremove_test.ini"), "[Sec]\r\nKeyLonger=2\r\n;Key=3\r\nOther=Key=4\r\n");
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other"));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft"));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "CLSID"));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Print\\Monitors\\Local Port"));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Spooler"));
+  EXPECT_EQ(SpoolerState(), static_cast<DWORD>(SERVICE_RUNNING));
+
+  DeleteFileA("C:\\Program Files\\Other\\target.dll");
+  RemoveDirectoryA("C:\\Program Files\\Other\\empty");
+  RemoveDirectoryA("C:\\Program Files\\Other");
+  DeleteFileA("C:\\windows\\drvremove_test.ini");
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other");
+}
+
 // A path that cannot be resolved, thrown inside a dialog procedure, must not travel
 // through the system's callbacks: the procedure catches it, every dialog up to the main
 // window ends, and the program's exit code becomes the exception's.
