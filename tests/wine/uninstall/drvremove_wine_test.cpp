@@ -18,6 +18,9 @@
 #include "uninstall/app/about_dlg_win.h"
 #include "uninstall/app/companion_windows_win.h"
 #include "uninstall/app/component_dlg_win.h"
+#include "uninstall/app/product_system_win.h"
+#include "uninstall/app/prompts_win.h"
+#include "uninstall/removal_win/system_removal_win.h"
 #include "uninstall/app/dialog_base_win.h"
 #include "uninstall/app/loading_dlg_win.h"
 #include "uninstall/app/program_start_win.h"
@@ -452,6 +455,85 @@ TEST_F(DrvremoveTest, AHungCompanionWindowIsPassedOver) {
   hung.join();
   CloseHandle(created);
   CloseHandle(release);
+}
+
+// The stand-in program beside the test build's folder, and its log.
+class StandInTest : public DrvremoveTest {
+ protected:
+  void SetUp() override {
+    DrvremoveTest::SetUp();
+    char program[MAX_PATH] = {};
+    GetEnvironmentVariableA("TANZ_STANDIN", program, MAX_PATH);
+    standIn_ = program;
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    log_ = std::string(folder) + "drvremove_standin.log";
+    DeleteFileA(log_.c_str());
+    SetEnvironmentVariableA("TANZ_STANDIN_LOG", log_.c_str());
+    SetEnvironmentVariableA("TANZ_STANDIN_MS", "2000");
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA("TANZ_STANDIN_LOG", nullptr);
+    SetEnvironmentVariableA("TANZ_STANDIN_MS", nullptr);
+    DrvremoveTest::TearDown();
+  }
+  std::string standIn_;
+  std::string log_;
+};
+
+// The fax product registered only in the 32-bit view: found, started as registered and
+// waited for until it has ended.
+TEST_F(StandInTest, FaxUninstallerInThe32BitViewRunsToItsEnd) {
+  const std::string key = std::string(kUninstallKey) + "\\{TANZ-FAX-TEST}";
+  HKEY handle = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
+                            nullptr, &handle, nullptr),
+            ERROR_SUCCESS);
+  const std::string command = "\"" + standIn_ + "\" /uninstall";
+  RegSetValueExA(handle, "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                 static_cast<DWORD>(command.size() + 1));
+  RegCloseKey(handle);
+  HKEY native = nullptr;
+  EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &native), ERROR_SUCCESS);
+
+  SystemProducts system;
+  ResourceStrings strings;
+  strings.SetModule(GetModuleHandleA(nullptr));
+  MessageBoxPrompts prompts(strings, nullptr);
+  EXPECT_EQ(RunProductUninstaller(ProductKind::kFax, "{TANZ-FAX-TEST}", system, prompts), 1);
+  const std::string log = ReadFile(log_);
+  EXPECT_NE(log.find("/uninstall"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nend"), std::string::npos) << log;
+  EXPECT_TRUE(g_boxes.empty());
+  RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), KEY_WOW64_32KEY, 0);
+}
+
+// The masking product's program is found through its OEMPaths folder, started with
+// " /d" and seen running until it ends.
+TEST_F(StandInTest, MaskingProgramIsStartedWithDAndWatchedToItsEnd) {
+  CreateDirectoryA("C:\\MaskApp", nullptr);
+  ASSERT_TRUE(CopyFileA(standIn_.c_str(), "C:\\MaskApp\\TEMBRO32.EXE", FALSE));
+  MakeKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM\\OEMPaths");
+  HKEY paths = nullptr;
+  RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM\\OEMPaths", 0, KEY_ALL_ACCESS, &paths);
+  const char folder[] = "C:\\MaskApp";
+  RegSetValueExA(paths, "Mask", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder), sizeof folder);
+  RegCloseKey(paths);
+
+  EXPECT_EQ(MaskingProgram::Find("TEMBROLX.EXE"), "");
+  const std::string path = MaskingProgram::Find("TEMBRO32.EXE");
+  EXPECT_EQ(path, "C:\\MaskApp\\TEMBRO32.EXE");
+  MaskingProgram program;
+  ASSERT_TRUE(program.Start(path));
+  EXPECT_TRUE(program.Running());
+  for (int i = 0; i < 200 && program.Running(); ++i) Sleep(50);
+  EXPECT_FALSE(program.Running());
+  program.Forget();
+  const std::string log = ReadFile(log_);
+  EXPECT_NE(log.find("start  /d"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nend"), std::string::npos) << log;
+  DeleteFileA("C:\\MaskApp\\TEMBRO32.EXE");
+  RemoveDirectoryA("C:\\MaskApp");
 }
 
 // The program itself (its test build: message boxes recorded, not shown).
