@@ -19,6 +19,7 @@
 #include "uninstall/app/companion_windows_win.h"
 #include "uninstall/app/component_dlg_win.h"
 #include "uninstall/app/product_system_win.h"
+#include "uninstall/app/qa_debug_dlg_win.h"
 #include "uninstall/app/prompts_win.h"
 #include "uninstall/removal_win/system_removal_win.h"
 #include "uninstall/app/dialog_base_win.h"
@@ -379,6 +380,41 @@ TEST_F(DrvremoveTest, RemovalTakesTheMakersObjectsAndLeavesTheCanaryAlone) {
   RemoveDirectoryA("C:\\Program Files\\Other");
   DeleteFileA("C:\\windows\\drvremove_test.ini");
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other");
+}
+
+// The diagnostic list shows the remove set by category, each entry's parts in columns.
+TEST_F(DrvremoveTest, DiagnosticListShowsTheRemoveSetByCategory) {
+  UninstallDatabase database(OsInfo::OfRunningSystem());
+  Profile all;
+  all.name = "Everything";
+  all.List(ListKind::DeleteIni) = {"win.ini,Devices,NORVEL 7310"};
+  all.List(ListKind::RegistryKeys) = {"HKLM,\"SOFTWARE\\NORVEL TASCOMI\\Test\",\"\",1"};
+  database.profiles = {all};
+  database.BuildAllSet(database.allSet);
+  CQaDebugDlg dialog(&database, 0);
+  Modal modal{dialog, IDD_QADEBUG};
+  std::vector<std::string> iniRow;
+  std::string caption;
+  int directoryRows = 0;
+  const testbed::ModalRun run = testbed::RunModalWhileDriven(modal, [&](UiDriver& user) {
+    HWND list = user.Control(IDC_QA_LIST);
+    for (int column = 0; column < 3; ++column) {
+      char cell[256] = {};
+      ListView_GetItemText(list, 0, column, cell, sizeof cell);
+      iniRow.push_back(cell);
+    }
+    char text[256] = {};
+    GetWindowTextA(user.dialog(), text, sizeof text);
+    caption = text;
+    user.Click(IDC_QA_DIRECTORIES);
+    directoryRows = ListView_GetItemCount(list);
+    EXPECT_TRUE(user.SavePicture("DrvremoveTest", "diagnostics"));
+    user.Click(IDOK);
+  });
+  ASSERT_TRUE(run.opened);
+  EXPECT_EQ(iniRow, (std::vector<std::string>{"win.ini", "Devices", "NORVEL 7310"}));
+  EXPECT_EQ(caption, "Extra Info - Multiple Printers");
+  EXPECT_EQ(directoryRows, 7);
 }
 
 // A path that cannot be resolved, thrown inside a dialog procedure, must not travel
