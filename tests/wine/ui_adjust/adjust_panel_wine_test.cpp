@@ -1,0 +1,219 @@
+// The image adjustment panel from the stand-in template 2004, as a child of a small host
+// dialog under Wine: page scrolling and hiding, an edit's typing and commit with the
+// range message, the rules that follow the scan type and the resolution, the gamma
+// edit, and a curve drag stored as text. Pictures of the six pages.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/framework/dialog.h"
+#include "common/win/message_box.h"
+#include "scanner/tanzelot/ui/adjust/dlg_ui_adjust_win.h"
+#include "testbed/resources/testing/stand_in_resources_suite.h"
+#include "testbed/uidriver/modal_run_win.h"
+#include "testbed/uidriver/ui_driver_win.h"
+#include "tests/native/settings/memory_settings.h"
+#include "tests/wine/ui_adjust/adjust_host_ids.h"
+
+namespace tanzelot {
+namespace {
+
+using testbed::UiDriver;
+using testbed::UiThreadWatch;
+
+std::vector<std::string> g_boxes;
+int RecordBox(HWND, const char* text, const char*, UINT) {
+  g_boxes.push_back(text);
+  return IDOK;
+}
+
+// Runs a function on the host dialog's thread: the driver sends this message with the
+// function's address.
+const UINT kRunOnUiThread = WM_APP + 7;
+
+class AdjustHost : public tanz::CDialog {
+ public:
+  AdjustHost(MemorySettings& settings, HMODULE resources)
+      : CDialog(IDD_ADJUST_HOST), panel(MakeHost(settings)), resources_(resources) {}
+
+  CDlgUiAdjust panel;
+  int reprocessRequests = 0;
+
+ protected:
+  BOOL OnInitDialog() override {
+    panel.SetResourceModule(resources_);
+    panel.Create(GetSafeHwnd());
+    ::SetWindowPos(panel.GetSafeHwnd(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    panel.ShowWindow(SW_SHOW);
+    panel.SelectPage(0);
+    return TRUE;
+  }
+  INT_PTR OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kRunOnUiThread) {
+      (*reinterpret_cast<std::function<void()>*>(lParam))();
+      return TRUE;
+    }
+    return CDialog::OnDialogMessage(message, wParam, lParam);
+  }
+
+ private:
+  AdjustPanelHost MakeHost(MemorySettings& settings) {
+    AdjustPanelHost host;
+    host.settings = &settings;
+    host.requestReprocess = [this] { ++reprocessRequests; };
+    host.caption = "Scanner";
+    return host;
+  }
+  HMODULE resources_;
+};
+
+void OnUi(UiDriver& user, std::function<void()> work) {
+  SendMessageA(user.dialog(), kRunOnUiThread, 0, reinterpret_cast<LPARAM>(&work));
+}
+
+
+class AdjustPanel : public testbed::StandInResourcesSuite {
+ protected:
+  void SetUp() override {
+    ExpectResourcesLoaded();
+    g_boxes.clear();
+    tanz::SetMessageBoxHandler(RecordBox);
+  }
+  void TearDown() override { tanz::SetMessageBoxHandler(nullptr); }
+
+  template <class User>
+  void Run(User user) {
+    AdjustHost host(settings, resources_);
+    host_ = &host;
+    const testbed::ModalRun run = testbed::RunModalWhileDriven(host, [&](UiDriver& first, UiThreadWatch& watch) {
+      // The panel is initialised inside the host's initialisation: the first dialog the
+      // watch reports is the panel, its root the host.
+      // Its initialisation ends after the panel's: once its thread takes messages from
+      // the queue again, both are ready.
+      HWND root = GetAncestor(first.dialog(), GA_ROOT);
+      watch.Settle(root, testbed::kUiStepTimeoutMs);
+      UiDriver dialog(root, &watch);
+      UiDriver panelDriver(first.dialog(), &watch);
+      user(dialog, panelDriver, watch);
+      PostMessageA(root, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_TRUE(run.opened);
+    host_ = nullptr;
+  }
+
+  MemorySettings settings;
+  AdjustHost* host_ = nullptr;
+};
+
+bool ShownAndEnabled(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
+
+TEST_F(AdjustPanel, EachPageIsScrolledIntoViewAndTheOthersAreHidden) {
+  struct Page {
+    int page;
+    int onPage;   // a control of the page
+    int offPage;  // a control of another page
+    const char* picture;
+  } pages[] = {
+      {0, 2050, 2052, "page0_brightness"}, {1, 2052, 2050, "page1_filter"},  {2, 2047, 2052, "page2_curve"},
+      {3, 2054, 2047, "page3_levels"},     {4, 2061, 2054, "page4_balance"}, {5, 2064, 2061, "page5_hue"},
+  };
+  Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
+    for (const Page& p : pages) {
+      SCOPED_TRACE(p.page);
+      OnUi(dialog, [&] { host_->panel.SelectPage(p.page); });
+      watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+      EXPECT_TRUE(ShownAndEnabled(panel.Control(p.onPage)));
+      EXPECT_FALSE(IsWindowVisible(panel.Control(p.offPage)));
+      EXPECT_FALSE(IsWindowEnabled(panel.Control(p.offPage)));
+      EXPECT_TRUE(ShownAndEnabled(panel.Control(2024)));
+      EXPECT_EQ(settings.Dword("AdjustTabSelect"), p.page);
+      EXPECT_TRUE(dialog.SavePicture(testing::UnitTest::GetInstance()->current_test_info()->name(), p.picture));
+    }
+  });
+}
+
+TEST_F(AdjustPanel, TypingOutOfRangeStoresTheLimitAndEnterShowsTheRange) {
+  Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
+    // Typed: the old text selected and replaced character by character.
+    SendMessageA(panel.Control(2050), EM_SETSEL, 0, -1);
+    for (char c : std::string("150")) PostMessageA(panel.Control(2050), WM_CHAR, static_cast<WPARAM>(c), 1);
+    // Each character posts its "text changed" after it: settle twice.
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(panel.Text(2050), "150");
+    EXPECT_EQ(settings.Dword("AdjustBrightness"), 100);
+    EXPECT_EQ(SendMessageA(panel.Control(2025), TBM_GETPOS, 0, 0), 100);
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(panel.SendKey(2050, VK_RETURN));
+    EXPECT_EQ(panel.Text(2050), "100");
+  });
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].find("[ -100, 100 ]"), std::string::npos) << g_boxes[0];
+}
+
+TEST_F(AdjustPanel, ScanTypeAndResolutionDisableTheirGroupsKeepingTheSettings) {
+  settings.WriteDword("ColorMode", 1);
+  settings.WriteDword("AdjustContorast", 35);
+  settings.WriteDword("Resolution", 600);
+  settings.WriteDword("AdjustDescreen", 1);
+  Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
+    for (int id : {2088, 2075, 2051}) EXPECT_FALSE(IsWindowEnabled(panel.Control(id))) << id;
+    EXPECT_EQ(panel.Text(2051), "0");
+    OnUi(dialog, [&] { host_->panel.SelectPage(1); });
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_FALSE(IsWindowEnabled(panel.Control(2041)));
+    EXPECT_EQ(SendMessageA(panel.Control(2041), CB_GETITEMDATA, SendMessageA(panel.Control(2041), CB_GETCURSEL, 0, 0), 0), 0);
+  });
+  EXPECT_EQ(settings.Dword("AdjustContorast"), 35);
+  EXPECT_EQ(settings.Dword("AdjustDescreen"), 1);
+}
+
+TEST_F(AdjustPanel, GammaEditIsExactAndShowsTheRange) {
+  Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
+    OnUi(dialog, [&] { host_->panel.SelectPage(3); });
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(panel.Text(2055), "1.00");
+    panel.SetText(2055, "2.01");
+    EXPECT_TRUE(panel.SendKey(2055, VK_RETURN));
+    EXPECT_EQ(settings.Dword("AdjustGamma"), 2010);
+    EXPECT_EQ(panel.Text(2055), "2.01");
+    panel.SetText(2055, "0.05");
+    EXPECT_TRUE(panel.SendKey(2055, VK_RETURN));
+    EXPECT_EQ(settings.Dword("AdjustGamma"), 100);
+    EXPECT_EQ(panel.Text(2055), "0.10");
+  });
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].find("[ 0.10, 9.99 ]"), std::string::npos) << g_boxes[0];
+}
+
+TEST_F(AdjustPanel, CurveDragIsStoredAsText) {
+  Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
+    OnUi(dialog, [&] { host_->panel.SelectPage(2); });
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    HWND curve = panel.Control(2026);
+    ASSERT_NE(curve, nullptr);
+    RECT client;
+    GetClientRect(curve, &client);
+    const int w = client.right - 6, h = client.bottom - 6;
+    // The middle point (128, 128) pressed and moved up by a quarter of the area.
+    const int x = 3 + (w - 1) * 128 / 255, y = 3 + h - 1 - (h - 1) * 128 / 255;
+    SendMessageA(curve, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(curve, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - h / 4));
+    SendMessageA(curve, WM_LBUTTONUP, 0, MAKELPARAM(x, y - h / 4));
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_TRUE(dialog.SavePicture(testing::UnitTest::GetInstance()->current_test_info()->name(), "curve_dragged"));
+  });
+  const std::string text = settings.Text("AdjustTonecurvePointPos");
+  EXPECT_EQ(settings.Dword("AdjustTonecurvePointCount"), 5);
+  EXPECT_EQ(text.rfind("0,0,64,64,128,", 0), 0u) << text;
+  EXPECT_NE(text, "0,0,64,64,128,128,192,192,255,255");
+}
+
+}  // namespace
+}  // namespace tanzelot
