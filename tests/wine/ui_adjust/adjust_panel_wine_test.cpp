@@ -150,6 +150,8 @@ TEST_F(AdjustPanel, TypingOutOfRangeStoresTheLimitAndEnterShowsTheRange) {
     EXPECT_EQ(settings.Dword("AdjustBrightness"), 100);
     EXPECT_EQ(SendMessageA(panel.Control(2025), TBM_GETPOS, 0, 0), 100);
     EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(SendMessageA(panel.Control(2025), TBM_GETRANGEMIN, 0, 0), -100);
+    EXPECT_EQ(SendMessageA(panel.Control(2025), TBM_GETRANGEMAX, 0, 0), 100);
     EXPECT_TRUE(panel.SendKey(2050, VK_RETURN));
     EXPECT_EQ(panel.Text(2050), "100");
   });

@@ -157,7 +157,8 @@ BOOL CDlgUiAdjust::OnInitDialog() {
     HWND slider = GetDlgItem(row.slider);
     SetWindowLongPtrA(slider, GWL_STYLE, GetWindowLongPtrA(slider, GWL_STYLE) | TBS_DOWNISLEFT | TBS_REVERSED);
     ::SendMessageA(slider, TBM_SETRANGEMIN, FALSE, row.minimum);
-    ::SendMessageA(slider, TBM_SETRANGEMAX, FALSE, row.maximum);
+    // Redrawn with the range: setting the position it already has would not move the thumb.
+    ::SendMessageA(slider, TBM_SETRANGEMAX, TRUE, row.maximum);
     ::SendMessageA(slider, TBM_SETPOS, TRUE, row.defaultValue);
     ::SendMessageA(slider, TBM_SETPAGESIZE, 0, row.pageSize);
     if (row.slider == kCurveValueSlider) curve_.SetValue(row.defaultValue);
