@@ -217,5 +217,38 @@ TEST_F(AdjustPanel, CurveDragIsStoredAsText) {
   EXPECT_NE(text, "0,0,64,64,128,128,192,192,255,255");
 }
 
+// The colour at the middle of a control, read from the screen.
+COLORREF ScreenColourAtMiddle(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+TEST_F(AdjustPanel, HueSliderTurnsTheSwatches) {
+  COLORREF before = 0, after = 0;
+  Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
+    OnUi(dialog, [&] { host_->panel.SelectPage(5); });
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    UpdateWindow(dialog.dialog());
+    before = ScreenColourAtMiddle(panel.Control(2105));
+    // The hue slider moved to 120 as a drag ends: position, then the scroll message.
+    HWND hue = panel.Control(2081);
+    SendMessageA(hue, TBM_SETPOS, TRUE, 120);
+    SendMessageA(panel.dialog(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(hue));
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    // Painting waits behind queued messages: let the swatch paint now.
+    OnUi(dialog, [&] { UpdateWindow(panel.Control(2105)); });
+    after = ScreenColourAtMiddle(panel.Control(2105));
+    EXPECT_TRUE(dialog.SavePicture(testing::UnitTest::GetInstance()->current_test_info()->name(), "hue_120"));
+  });
+  EXPECT_EQ(before, RGB(255, 0, 0));
+  EXPECT_EQ(after, RGB(0, 255, 0));
+  EXPECT_EQ(settings.Dword("AdjustHue"), 120);
+  EXPECT_EQ(host_, nullptr);
+}
+
 }  // namespace
 }  // namespace tanzelot

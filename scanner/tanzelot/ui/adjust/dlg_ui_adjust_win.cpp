@@ -36,7 +36,7 @@ constexpr int kCurveGradient = 2089;
 constexpr int kOutputGradient = 2113;
 constexpr int kGammaEdit = 2055;
 constexpr int kRadios[3] = {2114, 2115, 2116};
-constexpr int kLevelsEdits[5] = {2054, 2055, 2056, 2057, 2058};
+constexpr int kSwatches[6] = {2105, 2106, 2107, 2108, 2111, 2112};
 
 const tanz::DialogTextRow kTexts[] = {
     {2084, "STR_TXT_INPUT"},       {2085, "STR_TXT_OUTPUT"},       {2086, "STR_TXT_TONECURVE_SETTINGLIST"},
@@ -157,8 +157,10 @@ BOOL CDlgUiAdjust::OnInitDialog() {
     HWND slider = GetDlgItem(row.slider);
     SetWindowLongPtrA(slider, GWL_STYLE, GetWindowLongPtrA(slider, GWL_STYLE) | TBS_DOWNISLEFT | TBS_REVERSED);
     ::SendMessageA(slider, TBM_SETRANGEMIN, FALSE, row.minimum);
-    // Redrawn with the range: setting the position it already has would not move the thumb.
     ::SendMessageA(slider, TBM_SETRANGEMAX, TRUE, row.maximum);
+    // A trackbar places its thumb when the position changes, not when the range does:
+    // pass through another position so that a default equal to the old one is redrawn.
+    ::SendMessageA(slider, TBM_SETPOS, FALSE, row.defaultValue == row.maximum ? row.minimum : row.maximum);
     ::SendMessageA(slider, TBM_SETPOS, TRUE, row.defaultValue);
     ::SendMessageA(slider, TBM_SETPAGESIZE, 0, row.pageSize);
     if (row.slider == kCurveValueSlider) curve_.SetValue(row.defaultValue);
@@ -312,7 +314,12 @@ void CDlgUiAdjust::OnHScroll(HWND slider) {
     ::UpdateWindow(GetDlgItem(row->edit));
     if (row->slider == kCurveValueSlider) curve_.SetValue(position);
   }
+  if (page_ == 5) InvalidateSwatches();
   Reprocess();
+}
+
+void CDlgUiAdjust::InvalidateSwatches() {
+  for (int id : kSwatches) ::InvalidateRect(GetDlgItem(id), nullptr, FALSE);
 }
 
 void CDlgUiAdjust::ShowRangeMessage(const std::string& text, int editId) {
@@ -393,7 +400,10 @@ void CDlgUiAdjust::OnEditNotify(int id, int code) {
   } else {
     LoadLevelsFromSettings();
   }
-  if (changed) Reprocess();
+  if (changed) {
+    if (page_ == 5) InvalidateSwatches();
+    Reprocess();
+  }
 }
 
 void CDlgUiAdjust::SaveCurvePoints() {
@@ -478,7 +488,10 @@ void CDlgUiAdjust::ResetPage(int page) {
       RefreshFromSettings();
       for (int id : {2078, 2079, 2080, 2134, 2135, 2136, 2140, 2141, 2142}) ResetControl(id);
       break;
-    case 5: for (int id : {2081, 2082, 2083}) ResetControl(id); break;
+    case 5:
+      for (int id : {2081, 2082, 2083}) ResetControl(id);
+      InvalidateSwatches();
+      break;
     default: break;
   }
 }
@@ -492,8 +505,40 @@ void CDlgUiAdjust::OnTimer() {
   SetTextIfChanged(2049, known ? std::to_string(y) : std::string());
 }
 
+static int SwatchIndex(UINT id) {
+  for (int i = 0; i < 6; ++i) {
+    if (static_cast<UINT>(kSwatches[i]) == id) return i;
+  }
+  return -1;
+}
+
+static void FillColour(HDC dc, const RECT& rect, COLORREF colour) {
+  tanz::UniqueBrush brush(CreateSolidBrush(colour));
+  FillRect(dc, &rect, brush.get());
+}
+
+// A swatch: its colour inside, a two-colour edge one pixel in (dark left and top, light
+// right and bottom) and a frame in the window-frame colour.
+static void DrawSwatch(HDC dc, const RECT& r, COLORREF colour) {
+  FillColour(dc, RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, colour);
+  const COLORREF light = SwatchLightEdge(colour), dark = SwatchDarkEdge(colour);
+  FillColour(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.top + 2}, dark);
+  FillColour(dc, RECT{r.left + 1, r.top + 1, r.left + 2, r.bottom - 1}, dark);
+  FillColour(dc, RECT{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}, light);
+  FillColour(dc, RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, light);
+  tanz::UniqueBrush frame(CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME)));
+  FrameRect(dc, &r, frame.get());
+}
+
 void CDlgUiAdjust::DrawItem(const DRAWITEMSTRUCT* item) {
   const RECT& r = item->rcItem;
+  const int swatch = SwatchIndex(item->CtlID);
+  if (swatch >= 0) {
+    const auto position = [&](int id) { return static_cast<int32_t>(::SendMessageA(GetDlgItem(id), TBM_GETPOS, 0, 0)); };
+    const std::array<uint8_t, 18> colours = ComputeSwatchColours(position(2081), position(2082), position(2083));
+    DrawSwatch(item->hDC, r, RGB(colours[3 * swatch], colours[3 * swatch + 1], colours[3 * swatch + 2]));
+    return;
+  }
   const int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return;
   tanz::UniqueCreatedDc memory(CreateCompatibleDC(item->hDC));
@@ -559,7 +604,8 @@ INT_PTR CDlgUiAdjust::OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_DRAWITEM: {
       if (CDialog::OnDialogMessage(message, wParam, lParam)) return TRUE;
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item->CtlID == kHistogram || item->CtlID == kCurveGradient || item->CtlID == kOutputGradient) {
+      if (item->CtlID == kHistogram || item->CtlID == kCurveGradient || item->CtlID == kOutputGradient ||
+          SwatchIndex(item->CtlID) >= 0) {
         DrawItem(item);
         return TRUE;
       }

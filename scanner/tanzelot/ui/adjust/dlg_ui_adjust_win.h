@@ -74,6 +74,7 @@ class CDlgUiAdjust : public tanz::CDialog {
   void ShowCurveValueControls(int mode);
   void OnTimer();
   void DrawItem(const DRAWITEMSTRUCT* item);
+  void InvalidateSwatches();
   void ScrollChildren(int dx, int dy);
 
   AdjustPanelHost host_;
