@@ -217,6 +217,77 @@ TEST_F(AdjustPanel, CurveDragIsStoredAsText) {
   EXPECT_NE(text, "0,0,64,64,128,128,192,192,255,255");
 }
 
+// The user's decimal separator for one test, put back after it (SetLocaleInfo updates
+// what this process answers, as the control panel does), and the program's copy of it.
+class CommaSeparator {
+ public:
+  CommaSeparator() {
+    char old[8] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, old, sizeof old);
+    old_ = old;
+    SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, ",");
+    ReadProgramDecimalSeparator();
+  }
+  ~CommaSeparator() {
+    SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, old_.c_str());
+    ReadProgramDecimalSeparator();
+  }
+
+ private:
+  std::string old_;
+};
+
+TEST_F(AdjustPanel, GammaEditUnderACommaLocaleShowsAndTakesTheComma) {
+  CommaSeparator comma;
+  ASSERT_EQ(ProgramDecimalSeparator(), ',');
+  Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
+    OnUi(dialog, [&] { host_->panel.SelectPage(3); });
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(panel.Text(2055), "1,00");
+    panel.SetText(2055, "1,5");
+    EXPECT_TRUE(panel.SendKey(2055, VK_RETURN));
+    EXPECT_EQ(settings.Dword("AdjustGamma"), 1500);
+    EXPECT_EQ(panel.Text(2055), "1,50");
+    panel.SetText(2055, "2.25");
+    EXPECT_TRUE(panel.SendKey(2055, VK_RETURN));
+    EXPECT_EQ(settings.Dword("AdjustGamma"), 2250);
+    EXPECT_EQ(panel.Text(2055), "2,25");
+    panel.SetText(2055, "");
+    EXPECT_TRUE(panel.SendKey(2055, VK_RETURN));
+    EXPECT_EQ(settings.Dword("AdjustGamma"), 2250);
+  });
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].find("[ 0,10, 9,99 ]"), std::string::npos) << g_boxes[0];
+}
+
+TEST_F(AdjustPanel, DefaultOnTheBalancePageResetsRangeAndValues) {
+  settings.WriteDword("AdjustColorBalanceSelectSMH", 7);
+  settings.WriteDword("AdjustColorBalanceCR_M", 40);
+  settings.WriteDword("AdjustColorBalanceYB_H", -30);
+  settings.WriteDword("AdjustBrightness", 25);
+  Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
+    OnUi(dialog, [&] { host_->panel.SelectPage(4); });
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    // A stored range of 7 reads as shadows and is written back as 0.
+    EXPECT_EQ(settings.Dword("AdjustColorBalanceSelectSMH"), 0);
+    EXPECT_EQ(SendMessageA(panel.Control(2114), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(ShownAndEnabled(panel.Control(2061)));
+    EXPECT_FALSE(IsWindowVisible(panel.Control(2131)));
+    panel.Click(2115);
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(settings.Dword("AdjustColorBalanceSelectSMH"), 1);
+    EXPECT_TRUE(ShownAndEnabled(panel.Control(2131)));
+    EXPECT_FALSE(IsWindowVisible(panel.Control(2061)));
+    panel.Click(2024);
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(SendMessageA(panel.Control(2114), BM_GETCHECK, 0, 0), BST_CHECKED);
+  });
+  EXPECT_EQ(settings.Dword("AdjustColorBalanceSelectSMH"), 0);
+  EXPECT_EQ(settings.Dword("AdjustColorBalanceCR_M"), 0);
+  EXPECT_EQ(settings.Dword("AdjustColorBalanceYB_H"), 0);
+  EXPECT_EQ(settings.Dword("AdjustBrightness"), 25);  // another page's value stays
+}
+
 // The colour at the middle of a control, read from the screen.
 COLORREF ScreenColourAtMiddle(HWND control) {
   RECT r;
