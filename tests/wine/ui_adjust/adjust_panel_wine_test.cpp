@@ -288,6 +288,18 @@ TEST_F(AdjustPanel, DefaultOnTheBalancePageResetsRangeAndValues) {
   EXPECT_EQ(settings.Dword("AdjustBrightness"), 25);  // another page's value stays
 }
 
+TEST_F(AdjustPanel, EnterOnDefaultResetsThePage) {
+  settings.WriteDword("AdjustBrightness", 25);
+  settings.WriteDword("AdjustSharpness", 2);
+  Run([&](UiDriver&, UiDriver& panel, UiThreadWatch&) {
+    EXPECT_EQ(panel.Text(2050), "25");
+    EXPECT_TRUE(panel.SendKey(2024, VK_RETURN));
+    EXPECT_EQ(panel.Text(2050), "0");
+  });
+  EXPECT_EQ(settings.Dword("AdjustBrightness"), 0);
+  EXPECT_EQ(settings.Dword("AdjustSharpness"), 2);  // page 1 is not the page shown
+}
+
 // The colour at the middle of a control, read from the screen.
 COLORREF ScreenColourAtMiddle(HWND control) {
   RECT r;
@@ -312,7 +324,12 @@ TEST_F(AdjustPanel, HueSliderTurnsTheSwatches) {
     watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
     // Painting waits behind queued messages: let the swatch paint now.
     OnUi(dialog, [&] { UpdateWindow(panel.Control(2105)); });
-    after = ScreenColourAtMiddle(panel.Control(2105));
+    // The X server shows the drawing a moment later: look again until it does (bounded).
+    for (int i = 0; i < 250; ++i) {
+      after = ScreenColourAtMiddle(panel.Control(2105));
+      if (after != before) break;
+      Sleep(20);
+    }
     EXPECT_TRUE(dialog.SavePicture(testing::UnitTest::GetInstance()->current_test_info()->name(), "hue_120"));
   });
   EXPECT_EQ(before, RGB(255, 0, 0));

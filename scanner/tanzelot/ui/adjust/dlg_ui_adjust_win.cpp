@@ -182,6 +182,14 @@ BOOL CDlgUiAdjust::OnInitDialog() {
   return TRUE;
 }
 
+BOOL CDlgUiAdjust::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && msg->hwnd == GetDlgItem(kDefaultButton)) {
+    ResetPage(page_);
+    Reprocess();
+  }
+  return CDialog::PreTranslateMessage(msg);
+}
+
 void CDlgUiAdjust::ScrollChildren(int dx, int dy) {
   HWND self = GetSafeHwnd();
   for (HWND child = ::GetWindow(self, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {

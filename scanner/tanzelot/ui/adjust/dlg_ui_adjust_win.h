@@ -49,6 +49,9 @@ class CDlgUiAdjust : public tanz::CDialog {
   CMyTriangleSlider& inputLevels() { return input_; }
   CMyTriangleSlider& outputLevels() { return output_; }
 
+  // Enter on the Default button resets the page before the dialog handles the key.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
  protected:
   BOOL OnInitDialog() override;
   INT_PTR OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
