@@ -39,8 +39,8 @@ const UINT kRunOnUiThread = WM_APP + 7;
 
 class AdjustHost : public tanz::CDialog {
  public:
-  AdjustHost(MemorySettings& settings, HMODULE resources)
-      : CDialog(IDD_ADJUST_HOST), panel(MakeHost(settings)), resources_(resources) {}
+  AdjustHost(MemorySettings& settings, HMODULE resources, double ratio = 1.0)
+      : CDialog(IDD_ADJUST_HOST), panel(MakeHost(settings, ratio)), resources_(resources) {}
 
   CDlgUiAdjust panel;
   int reprocessRequests = 0;
@@ -63,8 +63,9 @@ class AdjustHost : public tanz::CDialog {
   }
 
  private:
-  AdjustPanelHost MakeHost(MemorySettings& settings) {
+  AdjustPanelHost MakeHost(MemorySettings& settings, double ratio) {
     AdjustPanelHost host;
+    host.scaleRatio = ratio;
     host.settings = &settings;
     host.requestReprocess = [this] { ++reprocessRequests; };
     host.caption = "Scanner";
@@ -88,8 +89,8 @@ class AdjustPanel : public testbed::StandInResourcesSuite {
   void TearDown() override { tanz::SetMessageBoxHandler(nullptr); }
 
   template <class User>
-  void Run(User user) {
-    AdjustHost host(settings, resources_);
+  void Run(User user, double ratio = 1.0) {
+    AdjustHost host(settings, resources_, ratio);
     host_ = &host;
     const testbed::ModalRun run = testbed::RunModalWhileDriven(host, [&](UiDriver& first, UiThreadWatch& watch) {
       // The panel is initialised inside the host's initialisation: the first dialog the
@@ -298,6 +299,46 @@ TEST_F(AdjustPanel, EnterOnDefaultResetsThePage) {
   });
   EXPECT_EQ(settings.Dword("AdjustBrightness"), 0);
   EXPECT_EQ(settings.Dword("AdjustSharpness"), 2);  // page 1 is not the page shown
+}
+
+RECT RectIn(HWND parent, HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The main dialog's ratio scales the children's places and sizes (not the combo boxes'
+// heights) and the panel; the Default button keeps its scaled place on every page.
+TEST_F(AdjustPanel, ScaleRatioScalesChildrenButNotComboHeights) {
+  RECT plain{}, plainCombo{}, plainDefault{}, scaled{}, scaledCombo{}, scaledDefault{};
+  SIZE plainPanel{}, scaledPanel{};
+  const auto measure = [](UiDriver& panel, RECT* slider, RECT* combo, SIZE* size) {
+    *slider = RectIn(panel.dialog(), panel.Control(2025));
+    *combo = RectIn(panel.dialog(), panel.Control(2047));
+    RECT r;
+    GetClientRect(panel.dialog(), &r);
+    *size = {r.right, r.bottom};
+  };
+  Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
+    measure(panel, &plain, &plainCombo, &plainPanel);
+    OnUi(dialog, [&] { host_->panel.SelectPage(4); });
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    plainDefault = RectIn(panel.dialog(), panel.Control(2024));
+  });
+  Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
+    measure(panel, &scaled, &scaledCombo, &scaledPanel);
+    OnUi(dialog, [&] { host_->panel.SelectPage(4); });
+    watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
+    scaledDefault = RectIn(panel.dialog(), panel.Control(2024));
+  }, 1.5);
+  EXPECT_EQ(scaled.left, static_cast<int>(plain.left * 1.5));
+  EXPECT_EQ(scaled.right - scaled.left, static_cast<int>((plain.right - plain.left) * 1.5));
+  EXPECT_EQ(scaled.bottom - scaled.top, static_cast<int>((plain.bottom - plain.top) * 1.5));
+  EXPECT_EQ(scaledCombo.bottom - scaledCombo.top, plainCombo.bottom - plainCombo.top);
+  EXPECT_EQ(scaledPanel.cx, static_cast<int>(plainPanel.cx * 1.5));
+  EXPECT_NEAR(scaledDefault.left, plainDefault.left * 1.5, 1);
+  EXPECT_NEAR(scaledDefault.top, plainDefault.top * 1.5, 1);
 }
 
 // The colour at the middle of a control, read from the screen.

@@ -98,7 +98,9 @@ BOOL CDlgUiAdjust::OnInitDialog() {
   const int u = dpi / 12;
   const RECT defaultRect = ChildRect(self, GetDlgItem(kDefaultButton));
   const RECT anchorRect = ChildRect(self, GetDlgItem(kCurveAnchor));
-  defaultOffset_ = {defaultRect.left - anchorRect.left, defaultRect.top - anchorRect.top};
+  const double ratio = host_.scaleRatio;
+  defaultOffset_ = {static_cast<int>((defaultRect.left - anchorRect.left) * ratio),
+                    static_cast<int>((defaultRect.top - anchorRect.top) * ratio)};
 
   descreen_.SubclassDlgItem(kDescreenBox, self);
   AddComboItemByKey(0, 1, "STR_OFF");
@@ -169,6 +171,7 @@ BOOL CDlgUiAdjust::OnInitDialog() {
   RefreshFromSettings();
   page_ = -1;
   SetTimer(self, kReadoutTimer, 10, nullptr);
+  if (ratio != 1.0) Scale(ratio);
   MapCommand(kCurveModeBox, CBN_SELCHANGE, [this] { OnCurveModeChange(); });
   MapCommand(kDescreenBox, CBN_SELCHANGE, [this] {
     const int data = descreen_.GetCurSelData();
@@ -180,6 +183,23 @@ BOOL CDlgUiAdjust::OnInitDialog() {
   });
   for (int radio : kRadios) MapCommand(radio, BN_CLICKED, [this] { OnBalanceRange(); });
   return TRUE;
+}
+
+void CDlgUiAdjust::Scale(double ratio) {
+  HWND self = GetSafeHwnd();
+  const auto scaled = [ratio](LONG v) { return static_cast<int>(v * ratio); };
+  for (HWND child = ::GetWindow(self, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const RECT r = ChildRect(self, child);
+    const int id = ::GetDlgCtrlID(child);
+    // The combo boxes keep the height their font gives them.
+    const bool keepHeight = id == kDescreenBox || id == kCurveModeBox;
+    const int height = keepHeight ? r.bottom - r.top : scaled(r.bottom - r.top);
+    ::SetWindowPos(child, nullptr, scaled(r.left), scaled(r.top), scaled(r.right - r.left), height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  const RECT own = GetWindowRect();
+  ::SetWindowPos(self, nullptr, 0, 0, scaled(own.right - own.left), scaled(own.bottom - own.top),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CDlgUiAdjust::PreTranslateMessage(MSG* msg) {

@@ -33,6 +33,8 @@ struct AdjustPanelHost {
   HWND messageOwner = nullptr;
   std::string caption;
   bool themed = false;
+  // The main dialog's scale ratio: positions and sizes of the panel and its children.
+  double scaleRatio = 1.0;
 };
 
 class CDlgUiAdjust : public tanz::CDialog {
@@ -79,6 +81,7 @@ class CDlgUiAdjust : public tanz::CDialog {
   void DrawItem(const DRAWITEMSTRUCT* item);
   void InvalidateSwatches();
   void ScrollChildren(int dx, int dy);
+  void Scale(double ratio);
 
   AdjustPanelHost host_;
   CMyToneCurve curve_;
