@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The main job: installs the data source into a fresh Wine prefix and shows, through our
 # TWAIN host and Wine's own source manager, the source listed for each of the three
-# model folders with its identity; then scans one colour page at 150 dpi from a
-# simulated network scanner on loopback into an image file under the build tree and
-# checks it against the pattern the scanner sent; last, the network set-up utility's IP
-# address dialog, listing that scanner, is pictured.
+# model folders with its identity; then enables the source with its scan dialog, lets
+# the host's UI driver preview from a simulated network scanner on loopback, picture
+# the dialog and press Scan, and writes the page into an image file under the build
+# tree, checked against the pattern the scanner sent; last, the network set-up
+# utility's IP address dialog, listing that scanner, is pictured.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 session=$(mktemp -d /tmp/tanz-demo.XXXXXX)
@@ -57,6 +58,10 @@ reg_add() { WINEDEBUG=-all /usr/lib/wine/wine64 reg add "$1" /v "$2" /t "$3" /d 
 reg_add "$model_key\\TWAIN" DontShowSelConnectDlg REG_DWORD 1
 reg_add "$model_key\\TWAIN" ScannerConnectMethod REG_DWORD 1
 reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
+# A source enabled with its dialog scans with the settings the dialog shows: colour at
+# 150 dpi.
+reg_add "$model_key\\TWAIN" ColorMode REG_DWORD 24
+reg_add "$model_key\\TWAIN" Resolution REG_DWORD 150
 
 out=$build/demo
 mkdir -p "$out"
@@ -68,14 +73,26 @@ for _ in $(seq 100); do grep -q listening "$out/device.out" 2>/dev/null && break
 grep -q listening "$out/device.out" || { echo "the device simulator did not start:"; cat "$out/device.err"; exit 1; }
 
 echo
-echo "== scanning one colour page at 150 dpi from the simulated scanner at $address"
+echo "== the scan dialog: preview from the simulated scanner at $address, then Scan (one colour page at 150 dpi)"
 win_out="Z:${out//\//\\}"
-TANZ_SHIM_SOURCE=$source timeout 600 "$top/testbed/wine/wine-run.sh" "$build/bin/tanzhost.exe" session \
-  "NORVEL TASCOMI ts7310MF TWAIN" open set:0x0101:4:2 set:0x1118:7:150 set:0x1119:7:150 set:0x0001:1:1 \
-  enable wait-xferready imageinfo "native:$win_out\\scan.bmp" endxfer disable close | tee "$out/host.log" || true
+rm -rf "$out/tanzhost"
+# The UI driver waits for the dialog with the Scan button (1003), presses Preview (1000),
+# pictures the dialog and presses Scan; the host meanwhile waits for the transfer. A
+# source whose dialog does not come transfers at once, and the driver's steps just fail.
+TANZ_SCREENSHOT_DIR=$win_out TANZ_SHIM_SOURCE=$source timeout 600 "$top/testbed/wine/wine-run.sh" \
+  "$build/bin/tanzhost.exe" session "NORVEL TASCOMI ts7310MF TWAIN" open set:0x0101:4:2 set:0x1118:7:150 \
+  set:0x1119:7:150 set:0x0001:1:1 ui:dialog:1003 ui:click:1000 ui:shot:scan_dialog ui:click:1003 \
+  enable-ui wait-xferready:300000 imageinfo "native:$win_out\\scan.bmp" endxfer disable close |
+  tee "$out/host.log" || true
 grep -q '^native:.* rc=6 ' "$out/host.log" || { echo "the scan failed"; exit 1; }
 "$build/bin/imagecheck" --bmp "$out/scan.bmp" --trace "$out/device.trace"
 echo
+shot=$(sed -n 's/^ui shot Z://p' "$out/host.log" | head -n 1 | tr '\\' /)
+if [ -n "$shot" ] && [ -f "$shot" ]; then
+  echo "scan dialog with its preview: $shot"
+else
+  echo "note: this build of the data source shows no scan dialog; the page was scanned without it"
+fi
 echo "scanned page: $out/scan.bmp"
 
 # The network set-up utility (a 64-bit program) as the data source starts it, without

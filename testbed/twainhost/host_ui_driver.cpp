@@ -1,5 +1,7 @@
 #include "testbed/twainhost/host_ui_driver.h"
 
+#include <cstdlib>
+
 #include "testbed/twainhost/commands.h"
 #include "testbed/uidriver/ui_steps_win.h"
 
@@ -8,6 +10,18 @@ namespace {
 
 constexpr char kPictureFolder[] = "tanzhost";
 constexpr DWORD kDialogSliceMs = 100;
+
+// "dialog" or "dialog:<id>": true with the control id the dialog must have (0: any).
+bool ParseDialogStep(const std::string& step, int* controlId) {
+  *controlId = 0;
+  if (step == "dialog") return true;
+  if (step.compare(0, 7, "dialog:") != 0 || step.size() == 7) return false;
+  char* end = nullptr;
+  const long id = std::strtol(step.c_str() + 7, &end, 10);
+  if (*end != '\0' || id <= 0) return false;
+  *controlId = static_cast<int>(id);
+  return true;
+}
 
 }  // namespace
 
@@ -81,12 +95,14 @@ void HostUiDriver::Main() {
 }
 
 bool HostUiDriver::RunStep(const std::string& step, std::string* why) {
-  if (step == "dialog") {
+  int controlId = 0;
+  if (ParseDialogStep(step, &controlId)) {
     // In slices, so that the end of the session need not wait out the whole time-out.
     const ULONGLONG deadline = GetTickCount64() + testbed::kUiStepWaitMs;
     for (;;) {
       dialog_ = watch_.WaitForDialog(kDialogSliceMs);
-      if (dialog_ != nullptr) return true;
+      if (dialog_ != nullptr && (controlId == 0 || GetDlgItem(dialog_, controlId) != nullptr)) return true;
+      dialog_ = nullptr;
       {
         std::lock_guard<std::mutex> hold(lock_);
         if (stopping_) return false;

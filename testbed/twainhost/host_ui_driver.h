@@ -3,8 +3,9 @@
 // it and it works them, in order, on the dialogs the source shows on the host's thread,
 // while that thread goes on with its own steps (which pump the messages the dialogs
 // need). Besides the driver's steps (ui_steps_win.h) it knows:
-//   dialog   waits for the next dialog the host's thread initialises (at most 20 s);
-//            the steps after it work that dialog
+//   dialog        waits for the next dialog the host's thread initialises (at most 20 s);
+//                 the steps after it work that dialog
+//   dialog:<id>   the same for the next dialog with a control <id>; others are passed by
 // Each step prints "ui ok STEP" or "ui failed STEP" (with the reason on the next line,
 // "ui why ..."), and the lines the step itself prints as "ui LINE". Pictures go to
 // TANZ_SCREENSHOT_DIR/tanzhost/<name>.png.

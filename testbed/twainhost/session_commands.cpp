@@ -1,8 +1,8 @@
 // tanzhost session "<ProductName>" STEP...: drives one source through its states and
 // prints one line per step. Steps:
 //   open, close, enable (ShowUI 0, the host window as parent), enable-ui, disable
-//   wait-xferready   pumps the host's messages through MSG_PROCESSEVENT until the source
-//                    says MSG_XFERREADY (at most 20 s)
+//   wait-xferready[:MS]  pumps the host's messages through MSG_PROCESSEVENT until the
+//                    source says MSG_XFERREADY (at most MS ms, 20 s without)
 //   wait-closereq[:MS]  the same until the source says MSG_CLOSEDSREQ (at most MS ms,
 //                    20 s without)
 //   ui:STEP          queues STEP for the UI driver's thread, which works the source's
@@ -135,7 +135,10 @@ class Session {
       CallResult r = Call(DG_CONTROL, DAT_PENDINGXFERS, msg, &pending);
       return Report(step, r, " Count=" + std::to_string(pending.Count));
     }
-    if (verb == "wait-xferready" && p.size() == 1) return WaitForMessage(step, 20000, MSG_XFERREADY);
+    if (verb == "wait-xferready" && p.size() <= 2) {
+      unsigned long ms = kDefaultWaitMs;
+      return (p.size() == 1 || ParseNumber(p[1], &ms)) && WaitForMessage(step, ms, MSG_XFERREADY);
+    }
     if (verb == "wait-closereq" && p.size() <= 2) {
       unsigned long ms = kDefaultWaitMs;
       return (p.size() == 1 || ParseNumber(p[1], &ms)) && WaitForMessage(step, ms, MSG_CLOSEDSREQ);

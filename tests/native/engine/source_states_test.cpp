@@ -316,6 +316,35 @@ TEST_F(SourceStates, ATripletFromTheOpensMessagePumpIsRefused) {
   EXPECT_EQ(Pending(MSG_GET, &count), TWRC_SUCCESS) << "after the open, triplets run again";
 }
 
+// A host procedure dispatched inside one of the dialog's modal loops (its progress
+// dialog, a message box) asks to disable or close: the command that runs the loop goes
+// on afterwards, so nothing may be destroyed or closed under it. Host messages are still
+// served.
+TEST_F(SourceStates, DisableOrCloseUnderADialogCommandIsRefusedAndChangesNothing) {
+  ASSERT_EQ(Open(), TWRC_SUCCESS);
+  ASSERT_EQ(Enable(1), TWRC_SUCCESS);
+  engine.uiCommandRunning = true;
+  calls.clear();
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "disable");
+    EXPECT_EQ(close ? Close() : Disable(), TWRC_FAILURE);
+    EXPECT_EQ(cc, TWCC_SEQERROR);
+    EXPECT_TRUE(engine.enabled);
+    EXPECT_TRUE(engine.sourceOpen);
+    EXPECT_NE(engine.session, nullptr);
+  }
+  EXPECT_TRUE(calls.empty()) << "no event of a disable or a close ran";
+
+  int windowMessage = 0;
+  TW_EVENT ev{&windowMessage, MSG_NULL};
+  EXPECT_EQ(Send(DAT_EVENT, MSG_PROCESSEVENT, &ev), TWRC_NOTDSEVENT);
+  EXPECT_EQ(calls, std::vector<int>{event::kMessage});
+
+  engine.uiCommandRunning = false;
+  EXPECT_EQ(Disable(), TWRC_SUCCESS) << "asked again after the command, the host is served";
+  EXPECT_EQ(Close(), TWRC_SUCCESS);
+}
+
 // Pending-transfer counts from the feeder questions (21, 23: usable; 25: paper).
 struct PendingCase {
   const char* name;

@@ -38,9 +38,9 @@ rm -rf "$shots/tanzhost"
 # 1. The dialog the open shows: found, read, pictured; network chosen and OK pressed by
 #    the driver while the host's thread sits in the open.
 fresh_model
-out=$(host_session ui:dialog 'ui:expect:3004=Network' ui:text:3004 ui:shot:connection ui:click:3004 ui:click:1 \
+out=$(host_session ui:dialog:3004 'ui:expect:3004=Network' ui:text:3004 ui:shot:connection ui:click:3004 ui:click:1 \
   ui:closed open ui-wait close)
-in_order "driven open: the steps in order" "$out" "ui ok dialog" "ui ok expect:3004=Network" "ui text 3004=Network" \
+in_order "driven open: the steps in order" "$out" "ui ok dialog:3004" "ui ok expect:3004=Network" "ui text 3004=Network" \
   "ui ok text:3004" "ui ok shot:connection" "ui ok click:3004" "ui ok click:1" "ui ok closed" "ui-wait done=7 failed=0"
 expect "driven open: the open goes on over the network" "$out" '^open .* rc=0( |$)' '^close .* rc=0( |$)' \
   '^ui shot Z:.*\\tanzhost\\connection\.png$'
@@ -63,6 +63,16 @@ in_order "failed step: reported with its reason" "$out" "ui failed expect:3004=N
 out=$(host_session ui:click:1 ui:dialog ui-wait:30000)
 in_order "no dialog: the steps fail and say why" "$out" "ui failed click:1" 'ui why no dialog yet (step "dialog" first)' \
   "ui failed dialog" "ui why no dialog came" "ui-wait:30000 done=2 failed=2"
+
+# 5. Waiting for a dialog with a given control passes the others by: the connection
+#    dialog (closed here by the driver program from outside) is not the one wanted.
+fresh_model
+"$run" "$TANZ_BUILD_DIR/bin/uidriver.exe" tanzhost_pass_by "$source_name" click:2 closed >"$work/outside.out" 2>&1 &
+outside_pid=$!
+out=$(host_session ui:dialog:1003 open ui-wait:30000)
+wait "$outside_pid" || fail "passed by: the outside driver" "$(cat "$work/outside.out")"
+expect "passed by: the connection dialog is not taken" "$out" '^open .*MSG_OPENDS rc=1 cc=5$' \
+  '^ui failed dialog:1003$' '^ui-wait:30000 done=1 failed=1$'
 
 echo "$passed passed, $failures failed"
 [ $failures -eq 0 ]

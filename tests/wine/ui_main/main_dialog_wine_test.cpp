@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/framework/win_app.h"
+#include "common/win/html_help.h"
 #include "common/win/message_box.h"
 #include "scanner/tanzelot/ui/gdiplus/my_gdiplus_win.h"
 #include "scanner/tanzelot/ui/main/control_settings.h"
@@ -53,7 +54,7 @@ class StandInSite : public MainDialogSite {
   CDlgUiProgress& Progress() override { return progress; }
   int QueryFeeder(bool* paper) override {
     *paper = feederPaper;
-    return 0;
+    return feederStatus;
   }
   int BuildFinalParameters(BuilderInputs) override { return 0; }
   void AnnounceTransfer() override { ++announced; }
@@ -71,7 +72,7 @@ class StandInSite : public MainDialogSite {
     commandRunningInModal = commandRunning;
     ++aboutBoxes;
   }
-  std::string HelpFilePath() override { return std::string(); }
+  std::string HelpFilePath() override { return helpFile; }
   UiStateStores StateStores() override {
     if (dialog != nullptr) workerRanAtStateAccess.push_back(dialog->preview().reprocessRunning());
     UiStateStores stores;
@@ -89,6 +90,8 @@ class StandInSite : public MainDialogSite {
   std::string hostName = "tanzhost";
   double ratio = 1.0;
   bool feederPaper = false;
+  int feederStatus = 0;
+  std::string helpFile;
   bool connectionAnswer = false;
   bool commandRunning = false;
   bool commandRunningInModal = false;
@@ -356,6 +359,81 @@ TEST_F(MainDialogTest, GdiplusStartsOncePerWindowExceptForOneHost) {
   RunWhileDriven([&](UiDriver&, UiThreadWatch&) {});
   dialog_.DestroyWindow();
   EXPECT_TRUE(site_.library.calls.empty());
+}
+
+void Press(UiDriver& user, UiThreadWatch& watch, int command) {
+  PostMessageA(user.dialog(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+  watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+}
+
+// The commands through the dialog: what each tells the host, which codes are shown, and
+// which ask the host to close the source.
+TEST_F(MainDialogTest, CommandsReportTheirCodesAndCloseOnlyAfterFatalOnes) {
+  const struct {
+    const char* label;
+    int command;
+    int32_t paperSize;
+    bool paper;
+    int feederStatus;
+    std::vector<int> errors;
+    int closeRequests;
+    int announced;
+  } kCases[] = {
+      {"scan of a standard size does not ask the feeder", main_ids::kScan, 1, true, 5, {}, 0, 1},
+      {"scan of the custom size with paper in the feeder", main_ids::kScan, 0, true, 0, {0x1002}, 0, 0},
+      {"scan whose feeder cannot be asked", main_ids::kScan, 0, false, 5, {5}, 1, 0},
+      {"preview with paper in the feeder", main_ids::kPreview, 1, true, 0, {0x1000}, 0, 0},
+      {"preview whose feeder cannot be asked", main_ids::kPreview, 1, false, 5, {5}, 1, 0},
+      {"zoom without a preview does nothing", main_ids::kZoom, 0, true, 5, {}, 0, 0},
+      {"zoom undo without a zoom does nothing", main_ids::kZoomUndo, 0, true, 5, {}, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    site_.settings.WriteDword("DocumentSize", c.paperSize);
+    site_.feederPaper = c.paper;
+    site_.feederStatus = c.feederStatus;
+    site_.errors.clear();
+    site_.closeRequests = 0;
+    site_.announced = 0;
+    RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+      Press(user, watch, c.command);
+      EXPECT_TRUE(user.IsOpen());
+    });
+    EXPECT_EQ(site_.errors, c.errors);
+    EXPECT_EQ(site_.closeRequests, c.closeRequests);
+    EXPECT_EQ(site_.announced, c.announced);
+    EXPECT_FALSE(site_.commandRunning);
+    dialog_.DestroyWindow();
+  }
+}
+
+TEST_F(MainDialogTest, ScanIsIgnoredWhileItsPagesAreAnnounced) {
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    Press(user, watch, main_ids::kScan);
+    Press(user, watch, main_ids::kScan);
+    EXPECT_EQ(site_.announced, 1) << "the host has not taken the pages yet";
+  });
+  dialog_.TransfersEnded();
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) { Press(user, watch, main_ids::kScan); });
+  EXPECT_EQ(site_.announced, 2);
+}
+
+std::vector<std::string> g_helpFiles;
+HWND RecordHelp(HWND, const char* file, UINT, uintptr_t) {
+  g_helpFiles.push_back(file ? file : "");
+  return nullptr;
+}
+
+TEST_F(MainDialogTest, HelpOpensTheFileBesideTheSourceOrNothing) {
+  g_helpFiles.clear();
+  tanz::SetHtmlHelpHandler(&RecordHelp);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    Press(user, watch, main_ids::kHelp);
+    site_.helpFile = "C:\\scan\\T7310THP.chm";
+    Press(user, watch, main_ids::kHelp);
+  });
+  tanz::SetHtmlHelpHandler(nullptr);
+  EXPECT_THAT(g_helpFiles, ElementsAre("C:\\scan\\T7310THP.chm"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "scanner/tanzelot/engine/settings/settings_routines.h"
 #include "scanner/tanzelot/engine/strings/string_table.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
+#include "scanner/tanzelot/ui/pane/wq_pane_preview_win.h"
 #include "scanner/tanzelot/ui/preview/wq_preview_win.h"
 #include "scanner/tanzelot/ui/progress/dlg_ui_progress_win.h"
 #include "testbed/resources/testing/stand_in_files.h"
@@ -309,6 +310,43 @@ TEST_F(WqPreviewTest, CancelAtHalfKeepsTheLinesReadAndThePreview) {
   }
   ExpectDisplayShowsImage(preview_, display_, false);
   EXPECT_EQ(progress_.GetSafeHwnd(), nullptr);
+}
+
+// The preview pane's view of a scanned preview: the colour before the adjustments is the
+// session's own preview pixel, read through its pixel service; pixels outside that image
+// and a closed session give nothing.
+TEST_F(WqPreviewTest, PanePreviewReadsTheSessionsPixelsAndContentBox) {
+  OpenDevice({});
+  ASSERT_EQ(Scan(WqPreview::kPreviewMode), 0);
+  WqPanePreview pane(&preview_, &display_, [this] { return scannerOpen_ ? &session_ : nullptr; });
+  ASSERT_TRUE(pane.Present());
+  const PreviewImage& stored = session_.preview.image;
+  ASSERT_GT(stored.width, 2);
+  ASSERT_GT(stored.height, 2);
+  std::vector<uint8_t> row(static_cast<size_t>(stored.stride));
+  const POINT pixels[] = {{0, 0}, {stored.width / 2, stored.height / 3}, {stored.width - 1, stored.height - 1}};
+  for (const POINT& p : pixels) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    ASSERT_EQ(PreviewLineOut(&session_, p.y, row.data()), 0);
+    int32_t rgb[3] = {-1, -1, -1};
+    ASSERT_TRUE(pane.ColourBefore(p.x, p.y, rgb));
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(rgb[c], row[static_cast<size_t>(p.x) * 3 + c]) << c;
+  }
+  int32_t rgb[3] = {};
+  EXPECT_FALSE(pane.ColourBefore(stored.width, 0, rgb));
+  EXPECT_FALSE(pane.ColourBefore(0, stored.height, rgb));
+  ContentBox box{-1, -1, -1, -1};
+  ASSERT_TRUE(pane.FindContentBox(&box));
+  EXPECT_GE(box.left, 0);
+  EXPECT_GE(box.top, 0);
+  EXPECT_LT(box.left, box.right);
+  EXPECT_LT(box.top, box.bottom);
+  EXPECT_LE(box.right, stored.width);
+  EXPECT_LE(box.bottom, stored.height);
+
+  WqPanePreview closed(&preview_, &display_, [] { return static_cast<ScanSession*>(nullptr); });
+  EXPECT_FALSE(closed.ColourBefore(0, 0, rgb));
+  EXPECT_FALSE(closed.FindContentBox(&box));
 }
 
 TEST_F(WqPreviewTest, MirrorFlipsTheDisplayButNotTheImage) {

@@ -44,9 +44,9 @@ class CDlgUiMain::CommandPort final : public DialogCommandPort {
   }
   int RunPreviewScan(int mode) override {
     // The scan sets the crop itself when it zooms: the dialog's copy is the one it sees.
-    dialog_.crop_ = state->crop;
+    dialog_.SetCropRect(state->crop);
     const int code = dialog_.preview_.RunPreviewScan(mode);
-    state->crop = dialog_.crop_;
+    state->crop = dialog_.GetCropRect();
     return code;
   }
   PreviewArea CurrentPreviewArea() override { return dialog_.CurrentPreviewArea(); }
@@ -121,21 +121,21 @@ void CDlgUiMain::OnScan() {
   // A second Scan before the host took the announced pages would announce them twice.
   if (!scanGate_.CanStart()) return;
   CommandScope scope(*this);
-  DialogCommandState state = StateOf(crop_, preview_);
+  DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
   port.state = &state;
   RunScanCommand(site_.Settings(), state, port);
-  crop_ = state.crop;
+  SetCropRect(state.crop);
   UpdateImageSizeReadout();
 }
 
 void CDlgUiMain::OnPreview() {
   CommandScope scope(*this);
-  DialogCommandState state = StateOf(crop_, preview_);
+  DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
   port.state = &state;
   RunPreviewCommand(site_.Settings(), state, port);
-  crop_ = state.crop;
+  SetCropRect(state.crop);
   preview_.setZoomDepth(state.zoomDepth);
   UpdateToolbarState();
   UpdateImageSizeReadout();
@@ -144,11 +144,11 @@ void CDlgUiMain::OnPreview() {
 
 void CDlgUiMain::OnZoom() {
   CommandScope scope(*this);
-  DialogCommandState state = StateOf(crop_, preview_);
+  DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
   port.state = &state;
   RunZoomCommand(site_.Settings(), state, port);
-  crop_ = state.crop;
+  SetCropRect(state.crop);
   preview_.setZoomDepth(state.zoomDepth);
   UpdateToolbarState();
   UpdateImageSizeReadout();
@@ -157,11 +157,11 @@ void CDlgUiMain::OnZoom() {
 
 void CDlgUiMain::OnZoomUndo() {
   CommandScope scope(*this);
-  DialogCommandState state = StateOf(crop_, preview_);
+  DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
   port.state = &state;
   RunZoomUndoCommand(site_.Settings(), state, port);
-  crop_ = state.crop;
+  SetCropRect(state.crop);
   preview_.setZoomDepth(state.zoomDepth);
   UpdateToolbarState();
   if (HWND zoom = GetDlgItem(main_ids::kZoom)) PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(zoom), TRUE);

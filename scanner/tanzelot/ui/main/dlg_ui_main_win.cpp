@@ -138,6 +138,15 @@ void CDlgUiMain::MapHandlers() {
   MapCommand(control::kAdjustManual, BN_CLICKED, [this] { OnAdjustModeRadio(); });
   MapCommand(ids::kClose, BN_CLICKED, [this] { OnCancel(); });
   MapCommand(ids::kClear, BN_CLICKED, [this] { OnClear(); });
+  MapCommand(ids::kAutoCrop, BN_CLICKED, [this] {
+    if (pane_) pane_->AutoCrop();
+  });
+  MapCommand(ids::kMirror, BN_CLICKED, [this] {
+    if (pane_) pane_->Mirror();
+  });
+  MapCommand(ids::kReverse, BN_CLICKED, [this] {
+    if (pane_) pane_->ColourReverse();
+  });
   MapCommand(ids::kHelp, BN_CLICKED, [this] { OnHelp(); });
   MapCommand(ids::kAbout, BN_CLICKED, [this] { OnAbout(); });
   MapCommand(ids::kZoomUndo, BN_CLICKED, [this] { OnZoomUndo(); });
@@ -190,6 +199,9 @@ BOOL CDlgUiMain::OnInitDialog() {
     ::EnableWindow(pane, FALSE);
   }
   unitBox_.SetCurSelByData(unit_);
+  pane_ = std::make_unique<CPreviewPane>(window, &site_.Settings(), &panePreview_, this);
+  pane_->SetUnit(unit_);
+  pane_->Start(paneRect_, GetFont(), PaneColourOf(GetSysColor(COLOR_BTNFACE)));
 
   PreviewLinks links;
   links.view = this;
@@ -435,7 +447,7 @@ void CDlgUiMain::SelectPage(int page) {
 void CDlgUiMain::UpdateImageSizeReadout() {
   SettingsBackend& store = site_.Settings();
   const ImageSize size = ComputeImageSize(StoredSetting(store, "Resolution"), StoredSetting(store, "Scale"),
-                                          static_cast<uint32_t>(StoredSetting(store, "ColorMode")), crop_);
+                                          static_cast<uint32_t>(StoredSetting(store, "ColorMode")), GetCropRect());
   if (GetSafeHwnd() == nullptr) return;
   SetDlgItemText(ids::kWidth,
                  FormatImageDimension(TextOfKey("STR_TXT_WIDTH"), unit_, size.widthPx, size.widthMm).c_str());
@@ -445,7 +457,13 @@ void CDlgUiMain::UpdateImageSizeReadout() {
   if (GetDlgItemText(ids::kDataSize) != data) SetDlgItemText(ids::kDataSize, data.c_str());
 }
 
+void CDlgUiMain::SetCropRect(const CropRect& rect) {
+  crop_ = rect;
+  if (pane_) pane_->SetCropRect(rect);
+}
+
 RECT CDlgUiMain::ImageRect() {
+  if (pane_) return pane_->ImageRect();
   PaneLayout layout;
   const PixelRect pane{paneRect_.left, paneRect_.top, paneRect_.right, paneRect_.bottom};
   if (!ComputePaneLayout(pane, unit_, 28, 23, display_.width(), display_.height(), &layout)) return RECT{};
@@ -488,13 +506,19 @@ void CDlgUiMain::OnComboChange(int controlId) {
 }
 
 void CDlgUiMain::ApplyEffects(uint32_t effects, int32_t scale) {
-  if (effects & effect::kSetUnit) unit_ = StoredSetting(site_.Settings(), "Unit");
+  if (effects & effect::kSetUnit) {
+    unit_ = StoredSetting(site_.Settings(), "Unit");
+    if (pane_) pane_->SetUnit(unit_);
+  }
   if (effects & effect::kShowScale) SetEditUInt(scale_, static_cast<unsigned>(scale));
   if (effects & effect::kImageSizeReadout) UpdateImageSizeReadout();
   if (effects & effect::kReprocess) RequestReprocessNow();
   if (effects & effect::kAdjustTabs) UpdateAdjustTabs();
   if (effects & effect::kOrientationIcon) UpdateOrientationIcon();
-  if (effects & effect::kCropPreset) Invalidate(FALSE);
+  if (effects & effect::kCropPreset) {
+    if (pane_) pane_->OnPaperSizeChosen(StoredSetting(site_.Settings(), "DocumentSize"));
+    Invalidate(FALSE);
+  }
   if (effects & effect::kToolbarState) UpdateToolbarState();
   if (effects & effect::kRepaintImage) {
     const RECT image = ImageRect();
@@ -607,6 +631,8 @@ void CDlgUiMain::OnDestroy() {
   // No pass may touch the session's preview while the state is saved and the preview
   // reset: the worker is stopped first.
   preview_.StopReprocessThread();
+  const CropRect crop = GetCropRect();
+  if (pane_) pane_->Stop();
   workerStarted_ = false;
   UiStateStores stores = site_.StateStores();
   stores.session = site_.Session();
@@ -618,6 +644,8 @@ void CDlgUiMain::OnDestroy() {
   if (ScanSession* session = site_.Session()) PreviewService(session, preview_service::kReset, nullptr, 0);
   if (gdiplusStarted_) site_.Gdiplus().Shutdown();
   gdiplusStarted_ = false;
+  crop_ = crop;
+  pane_.reset();
   toolbars_.Destroy();
   if (HWND tabs = GetDlgItem(ids::kTabs)) {
     if (HIMAGELIST images = TabCtrl_SetImageList(tabs, nullptr)) ImageList_Destroy(images);
@@ -629,20 +657,8 @@ void CDlgUiMain::Paint() {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(GetSafeHwnd(), &paint);
   if (dc == nullptr) return;
-  const COLORREF paneColour = PaneColourOf(GetSysColor(COLOR_BTNFACE));
-  tanz::UniqueBrush brush(CreateSolidBrush(paneColour));
-  if (brush) FillRect(dc, &paneRect_, brush.get());
-  const RECT image = ImageRect();
-  if (image.right > image.left && image.bottom > image.top) {
-    auto lock = preview_.LockBitmaps();
-    if (display_.pixels() != nullptr) {
-      const int saved = SaveDC(dc);
-      SetViewportOrgEx(dc, image.left, image.top, nullptr);
-      SetStretchBltMode(dc, COLORONCOLOR);
-      display_.Draw(dc, image.right - image.left, image.bottom - image.top, display_.width(), display_.height());
-      RestoreDC(dc, saved);
-    }
-  }
+  // The pane paints its part and leaves it out of the dc; the dialog fills the rest.
+  if (pane_) pane_->Paint(dc, paint.rcPaint);
   if (orientationIcon_.bitmap() != nullptr) {
     // Magenta is the picture's transparent colour.
     tanz::UniqueCreatedDc source(CreateCompatibleDC(dc));
@@ -652,7 +668,10 @@ void CDlgUiMain::Paint() {
                         orientationIcon_.height(), source.get(), 0, 0, orientationIcon_.width(),
                         orientationIcon_.height(), kTransparentMagenta);
     }
+    ExcludeClipRect(dc, orientationRect_.left, orientationRect_.top, orientationRect_.right, orientationRect_.bottom);
   }
+  const RECT client = GetClientRect();
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   EndPaint(GetSafeHwnd(), &paint);
 }
 
@@ -696,6 +715,24 @@ INT_PTR CDlgUiMain::OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         return FALSE;
       }
       return CDialog::OnDialogMessage(message, wParam, lParam);
+    }
+    case WM_SYSCOLORCHANGE:
+      if (pane_) pane_->SetPaneColour(PaneColourOf(GetSysColor(COLOR_BTNFACE)));
+      return FALSE;
+    case WM_TIMER:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_SETCURSOR:
+    case WM_CANCELMODE:
+    case WM_CAPTURECHANGED: {
+      LRESULT result = 0;
+      if (pane_ && pane_->HandleMessage(message, wParam, lParam, &result)) {
+        SetMessageResult(result);
+        return TRUE;
+      }
+      return FALSE;
     }
     default:
       return CDialog::OnDialogMessage(message, wParam, lParam);

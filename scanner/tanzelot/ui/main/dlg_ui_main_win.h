@@ -7,12 +7,13 @@
 // messages itself, so a command and its modal loops run inside the host's
 // MSG_PROCESSEVENT.
 //
-// The preview pane's own window (frame editing, rulers, read-out) is not hosted yet:
-// the dialog paints the display bitmap into the pane's rectangle and keeps the crop
-// rectangle that the commands and the saved state work with.
+// The preview pane (CPreviewPane) is a part of this window: the dialog forwards its
+// paint, mouse, cursor and timer messages and the pane tools to it, and the pane holds
+// the crop rectangle that the commands, the scan parameters and the saved state use.
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/framework/dialog.h"
@@ -23,6 +24,8 @@
 #include "scanner/tanzelot/ui/main/main_dialog_site_win.h"
 #include "scanner/tanzelot/ui/main/main_toolbars_win.h"
 #include "scanner/tanzelot/ui/main/scan_request_gate.h"
+#include "scanner/tanzelot/ui/pane/preview_pane_win.h"
+#include "scanner/tanzelot/ui/pane/wq_pane_preview_win.h"
 #include "scanner/tanzelot/ui/preview/preview_main_view_win.h"
 #include "scanner/tanzelot/ui/preview/wq_preview_win.h"
 
@@ -56,7 +59,7 @@ constexpr int kIcon = 2014;
 constexpr UINT kSelectScannerCommand = 16;
 }  // namespace main_ids
 
-class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateHost {
+class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateHost, public PaneDialog {
  public:
   // site: not owned, outlives the object.
   explicit CDlgUiMain(MainDialogSite& site);
@@ -75,12 +78,17 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   // Whether a command (or one of its modal loops) is running.
   bool commandRunning() const { return commandDepth_ > 0; }
 
-  // Operations of the window, also used by its commands.
-  void UpdateToolbarState();
-  void UpdateOrientationIcon();
+  // Operations of the window, also used by its commands and the pane.
+  void UpdateToolbarState() override;
+  void UpdateOrientationIcon() override;
   void LoadControlsFromSettings();
   void UpdateAdjustTabs();
-  void UpdateImageSizeReadout();
+  void UpdateImageSizeReadout() override;
+
+  // PaneDialog
+  void ShowPaperSize(int32_t documentSize) override { paperSize_.SetCurSelByData(documentSize); }
+  bool Zoomed() override { return preview_.zoomDepth() != 0; }
+  void ZoomUndo() override { OnZoomUndo(); }
 
   WqPreview& preview() { return preview_; }
   HWND adjustPanel() const { return panel_.GetSafeHwnd(); }
@@ -90,13 +98,13 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   HWND Window() override { return GetSafeHwnd(); }
   RECT ImageRect() override;
   RECT PreviewPaneRect() override { return paneRect_; }
-  CropRect GetCropRect() override { return crop_; }
-  void SetCropRect(const CropRect& rect) override { crop_ = rect; }
+  CropRect GetCropRect() override { return pane_ ? pane_->GetCropRect() : crop_; }
+  void SetCropRect(const CropRect& rect) override;
   HWND HistogramParent() override { return panel_.GetSafeHwnd(); }
 
   // UiStateHost
   bool DialogWindowsExist() const override;
-  CropRect GetCropRect() const override { return crop_; }
+  CropRect GetCropRect() const override { return pane_ ? pane_->GetCropRect() : crop_; }
   PaneSize PreviewPaneSize() const override;
   PreviewArea CurrentPreviewArea() const override;
   bool PreviewPresent() const override { return preview_.previewPresent(); }
@@ -176,6 +184,8 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   CMyDibSection2 orientationIcon_;
   CMyDibSection2 display_;
   WqPreview preview_;
+  WqPanePreview panePreview_{&preview_, &display_, [this] { return site_.Session(); }};
+  std::unique_ptr<CPreviewPane> pane_;  // while the window exists
   ScanRequestGate scanGate_;
 
   int32_t defaultPaperSize_ = 1;
@@ -183,7 +193,7 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   int currentTab_ = 0;
   RECT paneRect_{};
   RECT orientationRect_{};
-  CropRect crop_{};
+  CropRect crop_{};  // without a pane only
   bool gdiplusStarted_ = false;
   bool workerStarted_ = false;
   int commandDepth_ = 0;

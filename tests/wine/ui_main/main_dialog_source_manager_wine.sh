@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The scan dialog through Wine's source manager, worked by tanzhost's UI driver against
+# simulated network devices on loopback: a setting written at once by its control, a
+# preview and Scan with the transferred page checked against the device's pattern,
+# Escape asking the host to close, a preview with paper in the feeder shown as a warning
+# that closes nothing, and a device fault that does close.
+#   main_dialog_source_manager_wine.sh DEVICESIM IMAGECHECK
+set -u
+sim=$1
+imagecheck=$2
+. "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
+shots=$TANZ_BUILD_DIR/screenshots
+export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
+
+make_work
+sim_pid=
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+stop_device() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  sim_pid=
+}
+
+store_network_connection
+reg_add "$model_key\\TWAIN" ColorMode REG_DWORD 24
+reg_add "$model_key\\TWAIN" Resolution REG_DWORD 150
+reg_add "$model_key\\TWAIN" Scale REG_DWORD 250
+start_network_device flatbed 127.0.63.21
+rm -rf "$shots/tanzhost"
+
+# 1. 1200 dpi brings a scale of 250 back to 100 in the store and the edit; back at 150
+#    dpi a preview is made and pictured, and Scan tells the host that a page is ready:
+#    the page the host then takes is the device's pattern.
+out=$(host_session open ui:dialog:1003 ui:select:2009=1200 'ui:expect:2060=100' ui:select:2009=150 ui:click:1000 \
+  ui:shot:main_dialog_preview ui:click:1003 enable-ui wait-xferready:120000 imageinfo "native:$win_work\\page.bmp" \
+  endxfer disable close)
+expect "scan: the dialog's steps and the transfer" "$out" '^ui ok expect:2060=100$' '^ui ok click:1000$' \
+  '^ui ok click:1003$' '^wait-xferready:120000 .*via=MSG_PROCESSEVENT' '^native:.* rc=6 ' '^disable .* rc=0( |$)' \
+  '^close .* rc=0( |$)'
+scale=$(/usr/lib/wine/wine64 reg query "$model_key\\TWAIN" /v Scale 2>/dev/null | tr -d '\r' | awk '/Scale/ {print $3}')
+[ "$scale" = "0x64" ] && pass "scan: 1200 dpi stored Scale 100" || fail "scan: stored Scale" "  Scale=$scale"
+if check=$("$imagecheck" --bmp "$work/page.bmp" --trace "$work/flatbed.trace" 2>&1); then
+  pass "scan: the page is the device's pattern"
+else
+  fail "scan: the page" "$check"
+fi
+[ -s "$shots/tanzhost/main_dialog_preview.png" ] && pass "scan: picture of the dialog with its preview" ||
+  fail "scan: picture" "  no $shots/tanzhost/main_dialog_preview.png"
+
+# 2. Escape keeps the window and asks the host to close the source.
+out=$(host_session open ui:dialog:1003 ui:key:27 enable-ui wait-closereq:60000 disable close)
+expect "escape: a close request" "$out" '^ui ok key:27$' '^wait-closereq:60000 .*via=MSG_PROCESSEVENT' \
+  '^disable .* rc=0( |$)'
+stop_device
+
+# 3. Paper in the feeder: Preview warns and closes nothing.
+start_network_device feeder 127.0.63.22 --sheets 3
+rm -f "$work/boxes.log"
+out=$(host_session open ui:dialog:1003 ui:click:1000 enable-ui ui-wait:60000 wait-closereq:3000 disable close)
+expect "feeder paper: preview refused" "$out" '^ui ok click:1000$' '^disable .* rc=0( |$)'
+if printf '%s\n' "$out" | grep -Eq '^wait-closereq:3000 .*via='; then
+  fail "feeder paper: no close request" "$out"
+else
+  pass "feeder paper: no close request"
+fi
+grep -q "paper is in the feeder" "$work/boxes.log" 2>/dev/null && pass "feeder paper: the warning was shown" ||
+  fail "feeder paper: the warning" "  $(cat "$work/boxes.log" 2>/dev/null)"
+
+stop_device
+
+# 4. A device fault during the preview: its message, then the host is asked to close.
+start_network_device fault 127.0.63.23 --fault 'readblock@1+=disconnect:1000'
+rm -f "$work/boxes.log"
+out=$(host_session open ui:dialog:1003 ui:click:1000 enable-ui wait-closereq:120000 disable close)
+expect "device fault: a close request after the message" "$out" '^ui ok click:1000$' \
+  '^wait-closereq:120000 .*via=MSG_PROCESSEVENT' '^close .* rc=0( |$)'
+[ -s "$work/boxes.log" ] && pass "device fault: a message was shown" || fail "device fault: no message" "$out"
+
+echo "$passed passed, $failures failed"
+[ $failures -eq 0 ]
