@@ -1,6 +1,24 @@
 #pragma once
 // Resource and control ids of the recipient library (also read by its .rc file).
 
+// The sender dialog: a label and an edit for each field of the sender block.
+#define IDD_SENDER_DIALOG 3100
+#define IDC_SENDER_OK 3002
+#define IDC_SENDER_NAME_LABEL 3102
+#define IDC_SENDER_NAME 3103
+#define IDC_SENDER_COMPANY_LABEL 3104
+#define IDC_SENDER_COMPANY 3105
+#define IDC_SENDER_DEPARTMENT_LABEL 3106
+#define IDC_SENDER_DEPARTMENT 3107
+#define IDC_SENDER_PHONE_LABEL 3108
+#define IDC_SENDER_PHONE 3109
+#define IDC_SENDER_FAX_LABEL 3110
+#define IDC_SENDER_FAX 3111
+#define IDC_SENDER_EMAIL_LABEL 3112
+#define IDC_SENDER_EMAIL 3113
+#define IDC_SENDER_ADDRESS_LABEL 3114
+#define IDC_SENDER_ADDRESS 3115
+
 #define IDD_RECIPIENTS_PAGE 3800
 #define IDC_BOOK_LIST 3801
 #define IDC_ADD 3802
@@ -17,8 +35,14 @@
 
 #define IDB_RECIPIENT_IMAGES 3900
 
+#define IDS_SENDER_TITLE 8011
 #define IDS_NAME_LABEL 8012
+#define IDS_COMPANY_LABEL 8013
+#define IDS_DEPARTMENT_LABEL 8014
+#define IDS_PHONE_LABEL 8015
 #define IDS_FAX_LABEL 8016
+#define IDS_EMAIL_LABEL 8017
+#define IDS_ADDRESS_LABEL 8018
 #define IDS_SHEET_TITLE 8042
 #define IDS_BOOK_LABEL 8043
 #define IDS_RECIPIENT_LABEL 8044
@@ -26,6 +50,8 @@
 #define IDS_ERROR_CAPTION 8068
 #define IDS_COLUMN_NAME 8093
 #define IDS_COLUMN_COMPANY 8094
+#define IDS_OK_BUTTON 8081
+#define IDS_CANCEL_BUTTON 8082
 #define IDS_COLUMN_FAX 8097
 // Labels of the printed cover page, read by the cover-sheet program.
 #define IDS_COVER_NAME_LABEL 8100
