@@ -1,13 +1,16 @@
 // The cover-sheet page in the real send-options sheet (the library's test build, whose
 // message boxes are recorded), driven from a second thread: the style list from the
 // template's COUNT, the enabling rule, Enter with a zoom of 0, the subject check on OK,
-// and the paper outline the preview stores.
+// the logo chooser's Cancel, dragging the logo and the paper outline the preview stores.
+// A watchdog ends the program when a sheet does not close, so a fault fails the run
+// instead of holding it until the test driver's time-out.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -19,7 +22,9 @@
 #include "fax/recipients/data_files_win.h"
 #include "fax/recipients/fixed_text.h"
 #include "fax/recipients/recipient_ids.h"
+#include "common/win/unique_handle.h"
 #include "private_temp_folder.h"
+#include "tests/wine/fax_coverprint/cover_print_fixture.h"
 #include "tests/native/fax_recipients/fax_test_records.h"
 #include "testbed/faxdriver/fax_driver_standin_win.h"
 #include "testbed/uidriver/ui_driver_win.h"
@@ -43,6 +48,32 @@ std::string ReadLog(const std::wstring& path) {
   text << in.rdbuf();
   return text.str();
 }
+
+// Ends the process with a failure when the sheet it guards is still open after `boundMs`:
+// a sheet that waits for a click nobody makes would otherwise hold the run for minutes.
+class SheetWatchdog {
+ public:
+  explicit SheetWatchdog(DWORD boundMs)
+      : returned_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        thread_([this, boundMs] {
+          if (WaitForSingleObject(returned_.get(), boundMs) != WAIT_TIMEOUT) return;
+          std::fprintf(stderr, "the send-options sheet did not close within %lu ms\n", boundMs);
+          std::fflush(stderr);
+          TerminateProcess(GetCurrentProcess(), 3);
+        }) {}
+  ~SheetWatchdog() {
+    SetEvent(returned_.get());
+    thread_.join();
+  }
+  SheetWatchdog(const SheetWatchdog&) = delete;
+  SheetWatchdog& operator=(const SheetWatchdog&) = delete;
+
+ private:
+  tanz::UniqueKernelHandle returned_;
+  std::thread thread_;
+};
+
+constexpr DWORD kSheetBoundMs = 60000;
 
 // The cover page and the sheet, as a user sees them.
 struct CoverUser {
@@ -89,6 +120,11 @@ class CoverPageTest : public testing::Test {
     ASSERT_TRUE(WriteWholeFile(temp_ + kPrefix + L"CP.INI", text.data(), text.size()));
   }
 
+  // The settings an earlier accepted sheet left, which the page starts from.
+  void StoreCover(const CoverPageSettings& settings) {
+    ASSERT_TRUE(WriteRegistryBinary(HKEY_CURRENT_USER, kKey.c_str(), L"CoverPagePout", &settings, sizeof settings));
+  }
+
   CoverPageSettings StoredCover() const {
     CoverPageSettings settings{};
     DWORD size = sizeof settings;
@@ -108,26 +144,12 @@ class CoverPageTest : public testing::Test {
     INT_PTR result = -2;
     if (proc != nullptr) {
       testbed::UiThreadWatch watch;
+      SheetWatchdog watchdog(kSheetBoundMs);
       std::thread user([&] {
-        HWND recipients = watch.WaitForDialog(testbed::kUiStepTimeoutMs);
-        ASSERT_NE(recipients, nullptr);
-        HWND sheet = GetParent(recipients);
-        testbed::UiDriver first(recipients, &watch);
-        first.SetText(IDC_NAME_EDIT, "Manual");
-        first.SetText(IDC_FAX_EDIT, "0311");
-        first.Click(IDC_ADD);
-        SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
-        HWND cover = nullptr;
-        for (HWND dialog; (dialog = watch.WaitForDialog(testbed::kUiStepTimeoutMs)) != nullptr;) {
-          if (dialog != sheet) {
-            cover = dialog;
-            break;
-          }
-        }
-        ASSERT_NE(cover, nullptr);
-        CoverUser coverUser{testbed::UiDriver(cover, &watch), testbed::UiDriver(sheet, &watch), &watch};
-        steps(coverUser);
-        if (IsWindow(sheet) && watch.Settle(sheet, testbed::kUiStepTimeoutMs) && IsWindow(sheet)) {
+        HWND sheet = nullptr;
+        DriveSheet(watch, steps, &sheet);
+        // Whatever the steps did or where they stopped, a sheet left open is cancelled.
+        if (sheet != nullptr && IsWindow(sheet) && watch.Settle(sheet, testbed::kUiStepTimeoutMs) && IsWindow(sheet)) {
           PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
         }
       });
@@ -136,6 +158,28 @@ class CoverPageTest : public testing::Test {
     }
     FreeLibrary(module);
     return result;
+  }
+
+  static void DriveSheet(testbed::UiThreadWatch& watch, const std::function<void(CoverUser&)>& steps, HWND* sheetOut) {
+    HWND recipients = watch.WaitForDialog(testbed::kUiStepTimeoutMs);
+    ASSERT_NE(recipients, nullptr);
+    HWND sheet = GetParent(recipients);
+    *sheetOut = sheet;
+    testbed::UiDriver first(recipients, &watch);
+    first.SetText(IDC_NAME_EDIT, "Manual");
+    first.SetText(IDC_FAX_EDIT, "0311");
+    first.Click(IDC_ADD);
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    HWND cover = nullptr;
+    for (HWND dialog; (dialog = watch.WaitForDialog(testbed::kUiStepTimeoutMs)) != nullptr;) {
+      if (dialog != sheet) {
+        cover = dialog;
+        break;
+      }
+    }
+    ASSERT_NE(cover, nullptr);
+    CoverUser coverUser{testbed::UiDriver(cover, &watch), testbed::UiDriver(sheet, &watch), &watch};
+    steps(coverUser);
   }
 
   std::wstring temp_;
@@ -270,6 +314,77 @@ TEST_F(CoverPageTest, PreviewStoresThePaperOutlineFittedIntoItsControl) {
   EXPECT_EQ(stored.previewPaper[1], sheet.rect.top - 5 - 5);
   EXPECT_EQ(stored.previewPaper[2], sheet.rect.right - 5);
   EXPECT_EQ(stored.previewPaper[3], sheet.rect.bottom - 5 - 5);
+}
+
+TEST_F(CoverPageTest, CancellingTheLogoChooserEmptiesThePath) {
+  CopyToField(inputs_.coverUi.logoPath, std::u16string_view(u"C:\\earlier.bmp"));
+  inputs_.coverUi.logoOn = 1;
+  inputs_.coverUi.style = 1;
+  StoreCover(inputs_.coverUi);
+  std::string before, after;
+  bool chooserOpened = false;
+  const INT_PTR result = RunCoverPage([&](CoverUser& user) {
+    before = user.page.Text(IDC_COVER_LOGO_PATH);
+    // Posted: the chooser is modal and runs on the page's thread.
+    PostMessageW(user.page.dialog(), WM_COMMAND, MAKEWPARAM(IDC_COVER_LOGO_BROWSE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(user.page.Control(IDC_COVER_LOGO_BROWSE)));
+    HWND chooser = user.watch->WaitForDialog(testbed::kUiStepTimeoutMs);
+    chooserOpened = chooser != nullptr;
+    ASSERT_NE(chooser, nullptr);
+    PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    user.watch->Settle(user.page.dialog(), testbed::kUiStepTimeoutMs);
+    user.watch->Settle(user.page.dialog(), testbed::kUiStepTimeoutMs);
+    after = user.page.Text(IDC_COVER_LOGO_PATH);
+    user.sheet.Click(IDOK);
+  });
+  EXPECT_TRUE(chooserOpened);
+  EXPECT_EQ(before, "C:\\earlier.bmp");
+  EXPECT_EQ(after, "");
+  EXPECT_GT(result, 0);
+  EXPECT_EQ(StoredCover().logoPath[0], 0);
+}
+
+// Dragging the logo to the paper's edges sets X to 0 and to 100. The logo's and the
+// paper's places on the preview are those a first, accepted run stored.
+TEST_F(CoverPageTest, DraggingTheLogoToThePapersEdgesSetsXToItsEnds) {
+  const std::wstring logoPath = temp_ + L"logo.bmp";
+  const std::vector<std::uint8_t> bmp = test::OneColourBmp(800, 500, 200, 80, 0);
+  ASSERT_TRUE(WriteWholeFile(logoPath, bmp.data(), bmp.size()));
+  CopyToField(inputs_.coverUi.logoPath, std::u16string_view(reinterpret_cast<const char16_t*>(logoPath.c_str())));
+  inputs_.coverUi.logoOn = 1;
+  inputs_.coverUi.style = 1;
+  inputs_.coverUi.logoX = 50;
+  inputs_.coverUi.logoY = 50;
+  StoreCover(inputs_.coverUi);
+  auto redrawAndAccept = [](CoverUser& user) {
+    RedrawWindow(user.sheet.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    user.page.SavePicture("CoverPageTest", "logo");
+    user.sheet.Click(IDOK);
+  };
+  ASSERT_GT(RunCoverPage(redrawAndAccept), 0);
+  const CoverPageSettings placed = StoredCover();
+  const RECT logo{placed.previewLogo[0], placed.previewLogo[1], placed.previewLogo[2], placed.previewLogo[3]};
+  const RECT paper{placed.previewPaper[0], placed.previewPaper[1], placed.previewPaper[2], placed.previewPaper[3]};
+  ASSERT_LT(logo.left, logo.right);
+  ASSERT_LT(paper.left, paper.right);
+
+  std::string leftmost, rightmost;
+  RunCoverPage([&](CoverUser& user) {
+    RECT origin{};
+    GetWindowRect(user.page.Control(IDC_COVER_PREVIEW), &origin);
+    MapWindowPoints(nullptr, user.page.dialog(), reinterpret_cast<POINT*>(&origin), 2);
+    auto at = [&](LONG x, LONG y) { return MAKELPARAM(origin.left + x, origin.top + y); };
+    const LONG middleY = (logo.top + logo.bottom) / 2;
+    HWND page = user.page.dialog();
+    SendMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, at((logo.left + logo.right) / 2, middleY));
+    SendMessageW(page, WM_MOUSEMOVE, MK_LBUTTON, at(paper.left + 1, middleY));
+    leftmost = user.page.Text(IDC_COVER_X);
+    SendMessageW(page, WM_MOUSEMOVE, MK_LBUTTON, at(paper.right - 1, middleY));
+    rightmost = user.page.Text(IDC_COVER_X);
+    SendMessageW(page, WM_LBUTTONUP, 0, at(paper.right - 1, middleY));
+  });
+  EXPECT_EQ(leftmost, "0");
+  EXPECT_EQ(rightmost, "100");
 }
 
 }  // namespace
