@@ -9,6 +9,7 @@
 
 #include "common/win/message_box.h"
 #include "fax/recipients/context_help_win.h"
+#include "fax/recipients/edit_filter_win.h"
 #include "fax/recipients/fixed_text.h"
 #include "fax/recipients/help_table.h"
 #include "fax/recipients/input_filters.h"
@@ -253,20 +254,6 @@ void SortByColumn(HWND page, SendOptionsContext* context, PageList which, int co
   state.sortColumn = column;
   FillList(page, context, which);
   SelectOneRow(list, FindRow(list, selected));
-}
-
-// Removes the first character the filter drops and puts the caret there; true when
-// the text was clean.
-bool FilterEdit(HWND edit, InputFilter filter) {
-  std::vector<wchar_t> buffer(kFilteredChars + 1, L'\0');
-  GetWindowTextW(edit, buffer.data(), static_cast<int>(buffer.size()));
-  std::wstring text = buffer.data();
-  const std::size_t at = FirstRejected(filter, AsU16(text));
-  if (at == std::u16string_view::npos) return true;
-  text.erase(at, 1);
-  SetWindowTextW(edit, text.c_str());
-  SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at));
-  return false;
 }
 
 void SetUpList(HWND list, const SendOptionsContext& context) {

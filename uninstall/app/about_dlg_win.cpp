@@ -55,9 +55,10 @@ const char* PlatformName() {
   }
 }
 
+// The whole count: a 64-bit address space holds more kilobytes than an int.
 std::string Kilobytes(DWORDLONG bytes) {
   char text[32] = {};
-  std::snprintf(text, sizeof text, "%d kb", static_cast<int>(bytes / 1024));
+  std::snprintf(text, sizeof text, "%llu kb", static_cast<unsigned long long>(bytes / 1024));
   return text;
 }
 

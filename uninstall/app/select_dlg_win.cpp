@@ -81,7 +81,8 @@ INT_PTR CSelectDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM 
                                           IMAGE_BITMAP, LR_CREATEDIBSECTION);
       ListView_SetImageList(list_, smallImages_, LVSIL_SMALL);
       ListView_SetImageList(list_, largeImages_, LVSIL_NORMAL);
-      SetWindowLongPtrA(list_, GWL_STYLE, GetWindowLongPtrA(list_, GWL_STYLE) | LVS_SHOWSELALWAYS);
+      // The pane owns its image lists (freed in its destructor), not the list view.
+      SetWindowLongPtrA(list_, GWL_STYLE, GetWindowLongPtrA(list_, GWL_STYLE) | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS);
       strings_.SetItemTextFromId(window, IDC_SELECT_TEXT, kStringInstruction);
       strings_.SetItemTextFromId(window, IDC_SELECT_WARNING, kStringWarning);
       return TRUE;

@@ -106,5 +106,22 @@ TEST(PanelRules, GradientAndSwatchEdges) {
   EXPECT_EQ(SwatchDarkEdge(0x00100020u), 0x00000000u);
 }
 
+TEST(PanelRules, SwatchesFollowTheHueSlider) {
+  const std::array<uint8_t, 18> base = ComputeSwatchColours(0, 0, 0);
+  EXPECT_EQ(base[0], 255);
+  EXPECT_EQ(base[1], 0);
+  EXPECT_EQ(base[2], 0);
+  // Hue 120: red turns green, green turns blue.
+  const std::array<uint8_t, 18> turned = ComputeSwatchColours(120, 0, 0);
+  EXPECT_EQ(turned[0], 0);
+  EXPECT_EQ(turned[1], 255);
+  EXPECT_EQ(turned[2], 0);
+  EXPECT_EQ(turned[6], 0);
+  EXPECT_EQ(turned[7], 0);
+  EXPECT_EQ(turned[8], 255);
+  // Out of range: the filter is not made and the swatches keep their colours.
+  EXPECT_EQ(ComputeSwatchColours(500, 0, 0), base);
+}
+
 }  // namespace
 }  // namespace tanzelot

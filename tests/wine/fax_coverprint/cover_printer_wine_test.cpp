@@ -135,26 +135,27 @@ class FolderWatch {
 
  private:
   void Watch() {
-    alignas(DWORD) BYTE buffer[16384];
     while (!stop_) {
-      OVERLAPPED overlapped{};
-      overlapped.hEvent = event_;
+      overlapped_ = OVERLAPPED{};
+      overlapped_.hEvent = event_;
       ResetEvent(event_);
-      if (!ReadDirectoryChangesW(folder_, buffer, sizeof buffer, FALSE,
+      if (!ReadDirectoryChangesW(folder_, buffer_, sizeof buffer_, FALSE,
                                  FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE,
-                                 nullptr, &overlapped, nullptr)) {
+                                 nullptr, &overlapped_, nullptr)) {
         return;
       }
-      DWORD got = 0;
       while (!stop_ && WaitForSingleObject(event_, 100) == WAIT_TIMEOUT) {
       }
       if (stop_) {
+        // The read is cancelled; its buffer lives as long as this object, so a late
+        // completion writes nowhere it should not. Never wait without a limit.
         CancelIo(folder_);
-        GetOverlappedResult(folder_, &overlapped, &got, TRUE);
+        WaitForSingleObject(event_, 2000);
         return;
       }
-      if (!GetOverlappedResult(folder_, &overlapped, &got, FALSE) || got == 0) continue;
-      for (auto* info = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(buffer);;
+      DWORD got = 0;
+      if (!GetOverlappedResult(folder_, &overlapped_, &got, FALSE) || got == 0) continue;
+      for (auto* info = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(buffer_);;
            info = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(reinterpret_cast<BYTE*>(info) + info->NextEntryOffset)) {
         const std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
         if (info->Action == FILE_ACTION_ADDED) added.push_back(name);
@@ -164,6 +165,8 @@ class FolderWatch {
     }
   }
 
+  OVERLAPPED overlapped_{};
+  alignas(DWORD) BYTE buffer_[16384];
   HANDLE folder_;
   HANDLE event_;
   std::atomic<bool> stop_{false};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scanner/tanzelot/engine/filters/pixel/hsl_filter.h"
+
 namespace tanzelot {
 namespace {
 
@@ -42,5 +44,15 @@ int GradientGrey(int x, int width) {
 
 uint32_t SwatchLightEdge(uint32_t colour) { return MapChannels(colour, 16); }
 uint32_t SwatchDarkEdge(uint32_t colour) { return MapChannels(colour, -32); }
+
+std::array<uint8_t, 18> ComputeSwatchColours(int32_t hue, int32_t saturation, int32_t lightness) {
+  std::array<uint8_t, 18> line = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 255};
+  if (hue == 0 && saturation == 0 && lightness == 0) return line;
+  const HslFilterParams params{hue, saturation, lightness, 24, 6, 1, 18};
+  HslFilterHandle filter;
+  if (CreateHslFilter(params, &filter) == 0) ApplyHslFilter(filter.get(), line.data());
+  FreeHslFilter(&filter);
+  return line;
+}
 
 }  // namespace tanzelot

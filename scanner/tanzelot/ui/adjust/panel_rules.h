@@ -2,6 +2,7 @@
 // The adjustment panel's rules that depend on other settings: the contrast group by
 // the scan type, the descreen box by the resolution, the stored colour balance range,
 // and the colours of the gradient bars and swatch edges.
+#include <array>
 #include <cstdint>
 
 namespace tanzelot {
@@ -33,5 +34,10 @@ int GradientGrey(int x, int width);
 // (each channel - 32, at least 0). Channels as 0xBBGGRR.
 uint32_t SwatchLightEdge(uint32_t colour);
 uint32_t SwatchDarkEdge(uint32_t colour);
+
+// The six swatches (red, yellow, green, cyan, blue, magenta) as the hue, saturation and
+// lightness sliders change them, as red, green, blue bytes; unchanged when all three
+// are 0 or the filter cannot be made.
+std::array<uint8_t, 18> ComputeSwatchColours(int32_t hue, int32_t saturation, int32_t lightness);
 
 }  // namespace tanzelot

@@ -1,0 +1,2 @@
+#pragma once
+#define IDD_ADJUST_HOST 300
