@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "common/framework/dialog.h"
@@ -151,14 +152,39 @@ TEST(CurveControls, LevelsDragsKeepTheirGapsAndGammaSnapsToTheMiddle) {
   EXPECT_EQ(dialog.output.model().black, 92);
   EXPECT_EQ(dialog.input.model().gammaPosition, 8990);
   EXPECT_EQ(dialog.input.model().black, 40);
-  // Each drag: start (1), two moves (2), end (3), from the control that was dragged.
-  ASSERT_EQ(dialog.posted.size(), 20u);
-  const Posted first = dialog.posted[0];
-  EXPECT_EQ(first.message, kSliderNotifyMessage);
-  EXPECT_EQ(first.wParam, static_cast<WPARAM>((1u << 16) | IDC_OUTPUT_LEVELS));
-  EXPECT_EQ(first.lParam, reinterpret_cast<LPARAM>(outputSlider));
-  EXPECT_EQ(dialog.posted[3].wParam, static_cast<WPARAM>((3u << 16) | IDC_OUTPUT_LEVELS));
-  EXPECT_EQ(dialog.posted[19].wParam, static_cast<WPARAM>((3u << 16) | IDC_INPUT_LEVELS));
+  // Each drag: its start (1), its moves (2), its end (3), from the control that was dragged.
+  // A move the window system adds while the mouse is captured makes one more move, never
+  // another drag, so the moves are counted as "at least one".
+  struct DragSeen {
+    int control;
+    int moves;
+    bool ended;
+  };
+  std::vector<DragSeen> drags;
+  for (const Posted& p : dialog.posted) {
+    EXPECT_EQ(p.message, kSliderNotifyMessage);
+    const int code = static_cast<int>(p.wParam >> 16);
+    const int control = static_cast<int>(p.wParam & 0xFFFF);
+    if (code == 1) {
+      drags.push_back({control, 0, false});
+      continue;
+    }
+    ASSERT_FALSE(drags.empty());
+    ASSERT_FALSE(drags.back().ended);
+    EXPECT_EQ(control, drags.back().control);
+    if (code == 2) ++drags.back().moves;
+    else if (code == 3) drags.back().ended = true;
+    else ADD_FAILURE() << "code " << code;
+  }
+  const int expected[] = {IDC_OUTPUT_LEVELS, IDC_OUTPUT_LEVELS, IDC_INPUT_LEVELS, IDC_INPUT_LEVELS, IDC_INPUT_LEVELS};
+  ASSERT_EQ(drags.size(), std::size(expected));
+  for (size_t i = 0; i < drags.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(drags[i].control, expected[i]);
+    EXPECT_GE(drags[i].moves, 1);
+    EXPECT_TRUE(drags[i].ended);
+  }
+  EXPECT_EQ(dialog.posted[0].lParam, reinterpret_cast<LPARAM>(outputSlider));
 }
 
 }  // namespace
