@@ -4,13 +4,16 @@
 // hostile entries. Around it, snapshots of what belongs to others: after the run the
 // maker's printer, driver, files and key are gone and every other object is unchanged.
 #include <windows.h>
+#include <commctrl.h>
 #include <winspool.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
+#include "testbed/uidriver/screenshot_win.h"
 #include "uninstall/app/program_start_win.h"
 #include "uninstall/res/resource.h"
 
@@ -151,6 +154,13 @@ bool InstallPrinter(const char* printer, const char* driver, bool makers) {
   return true;
 }
 
+// Another process's window is sent to with a limit: a busy program never hangs the test.
+LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &result)) return 0;
+  return static_cast<LRESULT>(result);
+}
+
 bool PrinterExists(const char* name) {
   HANDLE handle = nullptr;
   if (!OpenPrinterA(const_cast<char*>(name), &handle, nullptr)) return false;
@@ -265,9 +275,10 @@ class DrvremoveCanaryTest : public ::testing::Test {
     return folder;
   }
 
-  // Runs the test build with the command tail; driven by the callback once its main window
-  // is up, then closed through its Exit button. The exit code, or STILL_ACTIVE.
-  DWORD Run(const std::string& tail) {
+  // Runs the test build with the command tail. Once its main window is up, `drive` acts as
+  // the user would (nothing for /NOPICK); when the removal has ended the window is closed
+  // through its Exit button. The exit code, or STILL_ACTIVE.
+  DWORD Run(const std::string& tail, const std::function<void(HANDLE, HWND)>& drive) {
     const std::string program = Env("TANZ_DRVREMOVE");
     std::string line = "\"" + program + "\" " + tail;
     STARTUPINFOA startup = {};
@@ -278,18 +289,47 @@ class DrvremoveCanaryTest : public ::testing::Test {
       return STILL_ACTIVE;
     }
     CloseHandle(process.hThread);
-    // The removal ends with Exit enabled again and the maker's printer gone.
     HWND window = nullptr;
-    for (int i = 0; i < 1200 && WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT; ++i) {
+    for (int i = 0; i < 600 && !window && WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT; ++i) {
       window = FindWindowA(kMainWindowClass, nullptr);
+      if (window && !IsWindowVisible(window)) window = nullptr;
+    }
+    if (window) drive(process.hProcess, window);
+    // The removal ends with Exit enabled again and the maker's printer gone.
+    for (int i = 0; i < 1200 && WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT; ++i) {
       if (window && IsWindowEnabled(GetDlgItem(window, IDC_EXIT)) && !PrinterExists(kMakerPrinter)) break;
     }
-    if (window) PostMessageA(window, WM_COMMAND, IDC_EXIT, 0);
+    if (window) {
+      testbed::SaveDialogPicture(window, "DrvremoveCanaryTest", tail.find("NOPICK") != std::string::npos
+                                                                    ? "nopick_finished"
+                                                                    : "finished");
+      PostMessageA(window, WM_COMMAND, IDC_EXIT, 0);
+    }
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
     DWORD code = STILL_ACTIVE;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
     return code;
+  }
+
+  // The run's outcome: the intended set gone, the canary and the pending renames as before.
+  void ExpectOnlyTheMakersObjectsGone(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& pendingBefore) const {
+    EXPECT_FALSE(PrinterExists(kMakerPrinter));
+    EXPECT_FALSE(DriverExists(kMakerDriver));
+    EXPECT_FALSE(Exists("C:\\Maker\\Canary\\canary_maker.dll"));
+    EXPECT_FALSE(Exists(driverDir_ + "\\canary_maker.dll"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary"));
+    EXPECT_EQ(FileText("C:\\windows\\drvcanary.ini"), "[Sec]\r\nCanaryKeyLonger=2\r\n;CanaryKey=3\r\n");
+    const std::map<std::string, std::string> after = Canary();
+    for (const auto& [what, state] : before) {
+      const auto found = after.find(what);
+      EXPECT_TRUE(found != after.end() && found->second == state) << what;
+    }
+    EXPECT_EQ(after.size(), before.size());
+    std::map<std::string, std::string> pendingAfter;
+    SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingAfter);
+    EXPECT_EQ(pendingAfter, pendingBefore);
   }
 
   std::string driverDir_;
@@ -304,25 +344,70 @@ TEST_F(DrvremoveCanaryTest, NoPickRemovesTheNamedMakersPrinterAndLeavesEverythin
   SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingBefore);
 
   // Closed through its Exit button: the main window ends with IDOK.
-  EXPECT_EQ(Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\""), static_cast<DWORD>(IDOK)) << FileText(boxLog_);
+  EXPECT_EQ(Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [](HANDLE, HWND) {}),
+            static_cast<DWORD>(IDOK))
+      << FileText(boxLog_);
+  ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
+}
 
-  // The intended set is gone.
-  EXPECT_FALSE(PrinterExists(kMakerPrinter));
-  EXPECT_FALSE(DriverExists(kMakerDriver));
-  EXPECT_FALSE(Exists("C:\\Maker\\Canary\\canary_maker.dll"));
-  EXPECT_FALSE(Exists(driverDir_ + "\\canary_maker.dll"));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary"));
-  EXPECT_EQ(FileText("C:\\windows\\drvcanary.ini"), "[Sec]\r\nCanaryKeyLonger=2\r\n;CanaryKey=3\r\n");
-  // Everything else is identical, and nothing waits for a restart.
-  const std::map<std::string, std::string> after = Canary();
-  for (const auto& [what, state] : before) {
-    const auto found = after.find(what);
-    EXPECT_TRUE(found != after.end() && found->second == state) << what;
-  }
-  EXPECT_EQ(after.size(), before.size());
-  std::map<std::string, std::string> pendingAfter;
-  SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingAfter);
-  EXPECT_EQ(pendingAfter, pendingBefore);
+HWND ControlById(HWND window, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (GetDlgCtrlID(child) != wanted->id) return TRUE;
+        wanted->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Selects a row of another process's list view: the item record must live in that process.
+bool SelectRow(HANDLE process, HWND list, int row) {
+  LVITEMA item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof item, MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return false;
+  SIZE_T written = 0;
+  const bool ok = WriteProcessMemory(process, remote, &item, sizeof item, &written) &&
+                  SendWithin(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(remote)) != 0;
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return ok;
+}
+
+// The user's way: the list shows only the maker's printer of that driver; selecting it
+// enables Uninstall, which removes it.
+TEST_F(DrvremoveCanaryTest, SelectingThePrinterAndPressingUninstallRemovesOnlyTheMakersObjects) {
+  const std::map<std::string, std::string> before = Canary();
+  std::map<std::string, std::string> pendingBefore;
+  SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingBefore);
+
+  int rows = -1;
+  bool enabledBefore = true, enabledAfter = false;
+  const DWORD code = Run(std::string("/PRN:\"") + kMakerDriver + "\"", [&](HANDLE process, HWND window) {
+    HWND list = nullptr;
+    for (int i = 0; i < 200 && !list; ++i, Sleep(50)) list = ControlById(window, IDC_PRINTER_LIST);
+    ASSERT_NE(list, nullptr);
+    rows = static_cast<int>(SendWithin(list, LVM_GETITEMCOUNT, 0, 0));
+    HWND uninstall = GetDlgItem(window, IDC_UNINSTALL);
+    enabledBefore = IsWindowEnabled(uninstall) != FALSE;
+    ASSERT_TRUE(SelectRow(process, list, 0));
+    for (int i = 0; i < 100 && !IsWindowEnabled(uninstall); ++i) Sleep(50);
+    enabledAfter = IsWindowEnabled(uninstall) != FALSE;
+    EXPECT_TRUE(testbed::SaveDialogPicture(window, "DrvremoveCanaryTest", "selected"));
+    PostMessageA(uninstall, BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(code, static_cast<DWORD>(IDOK)) << FileText(boxLog_);
+  EXPECT_EQ(rows, 1);
+  EXPECT_FALSE(enabledBefore);
+  EXPECT_TRUE(enabledAfter);
+  ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
 }
 
 }  // namespace
