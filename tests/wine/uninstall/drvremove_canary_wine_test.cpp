@@ -276,8 +276,8 @@ class DrvremoveCanaryTest : public ::testing::Test {
   }
 
   // Runs the test build with the command tail. Once its main window is up, `drive` acts as
-  // the user would (nothing for /NOPICK); when the removal has ended the window is closed
-  // through its Exit button. The exit code, or STILL_ACTIVE.
+  // the user would (nothing for /NOPICK); when the removal has ended the window, if still
+  // up, is closed through its Exit button. The exit code, or STILL_ACTIVE.
   DWORD Run(const std::string& tail, const std::function<void(HANDLE, HWND)>& drive) {
     const std::string program = Env("TANZ_DRVREMOVE");
     std::string line = "\"" + program + "\" " + tail;
@@ -299,10 +299,11 @@ class DrvremoveCanaryTest : public ::testing::Test {
     for (int i = 0; i < 1200 && WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT; ++i) {
       if (window && IsWindowEnabled(GetDlgItem(window, IDC_EXIT)) && !PrinterExists(kMakerPrinter)) break;
     }
-    if (window) {
-      testbed::SaveDialogPicture(window, "DrvremoveCanaryTest", tail.find("NOPICK") != std::string::npos
-                                                                    ? "nopick_finished"
-                                                                    : "finished");
+    // The removal's end may close the main window by itself; when it is still up, the user
+    // closes it through Exit.
+    if (window && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+      EXPECT_TRUE(testbed::SaveDialogPicture(
+          window, "DrvremoveCanaryTest", tail.find("NOPICK") != std::string::npos ? "nopick_finished" : "finished"));
       PostMessageA(window, WM_COMMAND, IDC_EXIT, 0);
     }
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
