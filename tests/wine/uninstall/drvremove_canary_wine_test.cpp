@@ -301,7 +301,7 @@ class DrvremoveCanaryTest : public ::testing::Test {
     }
     // The removal's end may close the main window by itself; when it is still up, the user
     // closes it through Exit.
-    if (window && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+    if (window && IsWindowVisible(window) && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
       EXPECT_TRUE(testbed::SaveDialogPicture(
           window, "DrvremoveCanaryTest", tail.find("NOPICK") != std::string::npos ? "nopick_finished" : "finished"));
       PostMessageA(window, WM_COMMAND, IDC_EXIT, 0);
