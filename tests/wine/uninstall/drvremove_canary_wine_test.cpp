@@ -26,6 +26,7 @@ constexpr const char* kForeignDriver = "Other Maker canary";
 constexpr const char* kForeignPrinter = "Canary Foreign";
 constexpr const char* kDataFile = "drvcanary.ppd";
 constexpr const char* kScriptName = "Qunj__0F.unq";
+constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kPendingKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 
 std::string Env(const char* name) {
@@ -110,6 +111,13 @@ void SetString(HKEY root, const char* key, const char* name, const std::string& 
   RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  static_cast<DWORD>(value.size() + 1));
   RegCloseKey(handle);
+}
+
+std::string StringValue(HKEY root, const char* key, const char* name) {
+  char data[512] = {};
+  DWORD size = sizeof data - 1;
+  if (RegGetValueA(root, key, name, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) return "<missing>";
+  return data;
 }
 
 bool KeyExists(HKEY root, const char* key) {
@@ -206,6 +214,8 @@ class DrvremoveCanaryTest : public ::testing::Test {
     PutFile("C:\\Program Files\\Other\\canary_maker.dll", "canary");
     PutFile("C:\\Program Files\\Other\\other.dll", "canary");
     SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other\\Sub", "v", "canary");
+    SetString(HKEY_LOCAL_MACHINE, kRunKey, "CanaryMaker", "C:\\Maker\\Canary\\canary_maker.exe");
+    SetString(HKEY_LOCAL_MACHINE, kRunKey, "CanaryOther", "C:\\Program Files\\Other\\other.exe");
     PutFile("C:\\windows\\drvcanary.ini", "[Sec]\r\nCanaryKey=1\r\nCanaryKeyLonger=2\r\n;CanaryKey=3\r\n");
 
     PutFile(driverDir_ + "\\" + kScriptName,
@@ -218,6 +228,7 @@ class DrvremoveCanaryTest : public ::testing::Test {
                 "[CAN.Monitors]\r\nLocal Port\r\n"
                 "[CAN.PrintProcessors]\r\nwinprint\r\n"
                 "[CAN.Services]\r\nSpooler\r\n"
+                "[CAN.DeleteLoadRun]\r\nCanaryMaker,canary_maker.exe\r\n"
                 "[CAN.DeleteIni]\r\ndrvcanary.ini,Sec,CanaryKey\r\n"
                 "[CAN.Shortcuts]\r\n..\\..\\Windows,,\r\n");
 
@@ -250,6 +261,8 @@ class DrvremoveCanaryTest : public ::testing::Test {
     RemoveDirectoryA("C:\\Program Files\\Other");
     DeleteFileA("C:\\windows\\drvcanary.ini");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other");
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kRunKey, "CanaryMaker");
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kRunKey, "CanaryOther");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM0F");
   }
@@ -262,6 +275,7 @@ class DrvremoveCanaryTest : public ::testing::Test {
     SnapshotKey(HKEY_CLASSES_ROOT, "CLSID", canary);
     SnapshotKey(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Local Port", canary);
     SnapshotKey(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Spooler", canary);
+    canary["other program's Run value"] = StringValue(HKEY_LOCAL_MACHINE, kRunKey, "CanaryOther");
     canary["foreign printer"] = PrinterExists(kForeignPrinter) ? "present" : "gone";
     canary["foreign driver"] = DriverExists(kForeignDriver) ? "present" : "gone";
     canary["print processor"] = Exists(PrintProcessorFolder() + "\\winprint.dll") ? "present" : "gone";
@@ -321,6 +335,7 @@ class DrvremoveCanaryTest : public ::testing::Test {
     EXPECT_FALSE(Exists("C:\\Maker\\Canary\\canary_maker.dll"));
     EXPECT_FALSE(Exists(driverDir_ + "\\canary_maker.dll"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary"));
+    EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, kRunKey, "CanaryMaker"), "<missing>");
     EXPECT_EQ(FileText("C:\\windows\\drvcanary.ini"), "[Sec]\r\nCanaryKeyLonger=2\r\n;CanaryKey=3\r\n");
     const std::map<std::string, std::string> after = Canary();
     for (const auto& [what, state] : before) {
