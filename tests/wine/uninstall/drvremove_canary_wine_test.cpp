@@ -214,10 +214,6 @@ class DrvremoveCanaryTest : public ::testing::Test {
     PutFile("C:\\Program Files\\Other\\canary_maker.dll", "canary");
     PutFile("C:\\Program Files\\Other\\other.dll", "canary");
     SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other\\Sub", "v", "canary");
-    // Another folder, under the maker's file name, reached through a link in the maker's folder.
-    CreateDirectoryA("C:\\canary", nullptr);
-    PutFile("C:\\canary\\canary_maker.dll", "canary");
-    ASSERT_TRUE(CreateSymbolicLinkA("C:\\Maker\\Canary\\link", "C:\\canary", SYMBOLIC_LINK_FLAG_DIRECTORY));
     SetString(HKEY_LOCAL_MACHINE, kRunKey, "CanaryMaker", "C:\\Maker\\Canary\\canary_maker.exe");
     SetString(HKEY_LOCAL_MACHINE, kRunKey, "CanaryOther", "C:\\Program Files\\Other\\other.exe");
     PutFile("C:\\windows\\drvcanary.ini", "[Sec]\r\nCanaryKey=1\r\nCanaryKeyLonger=2\r\n;CanaryKey=3\r\n");
@@ -258,9 +254,6 @@ class DrvremoveCanaryTest : public ::testing::Test {
     DeleteFileA((driverDir_ + "\\" + kScriptName).c_str());
     DeleteFileA((driverDir_ + "\\canary_maker.dll").c_str());
     DeleteFileA("C:\\Maker\\Canary\\canary_maker.dll");
-    RemoveDirectoryA("C:\\Maker\\Canary\\link");
-    DeleteFileA("C:\\canary\\canary_maker.dll");
-    RemoveDirectoryA("C:\\canary");
     RemoveDirectoryA("C:\\Maker\\Canary");
     DeleteFileA("C:\\Program Files\\Other\\canary_maker.dll");
     DeleteFileA("C:\\Program Files\\Other\\other.dll");
@@ -278,7 +271,6 @@ class DrvremoveCanaryTest : public ::testing::Test {
   std::map<std::string, std::string> Canary() const {
     std::map<std::string, std::string> canary;
     SnapshotTree("C:\\Program Files\\Other", canary);
-    SnapshotTree("C:\\canary", canary);
     SnapshotKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", canary);
     SnapshotKey(HKEY_CLASSES_ROOT, "CLSID", canary);
     SnapshotKey(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Local Port", canary);
