@@ -1,0 +1,430 @@
+// drvremove end to end under Wine: the test build run as a user would start it, against a
+// real Wine printer (Wine's PostScript driver under a maker's name, with the maker's printer
+// data) and a script beside the printer drivers that names the maker's objects next to
+// hostile entries. Around it, snapshots of what belongs to others: after the run the
+// maker's printer, driver, files and key are gone and every other object is unchanged.
+#include <windows.h>
+#include <commctrl.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "testbed/uidriver/screenshot_win.h"
+#include "uninstall/app/program_start_win.h"
+#include "uninstall/res/resource.h"
+
+namespace uninstall {
+namespace {
+
+constexpr const char* kMakerDriver = "NORVEL TASCOMI canary 7310";
+constexpr const char* kMakerPrinter = "Canary Maker 7310";
+constexpr const char* kForeignDriver = "Other Maker canary";
+constexpr const char* kForeignPrinter = "Canary Foreign";
+constexpr const char* kDataFile = "drvcanary.ppd";
+constexpr const char* kScriptName = "Qunj__0F.unq";
+constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const char* kPendingKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+
+std::string Env(const char* name) {
+  char value[MAX_PATH] = {};
+  GetEnvironmentVariableA(name, value, MAX_PATH);
+  return value;
+}
+
+void PutFile(const std::string& path, const std::string& text) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::string FileText(const std::string& path) {
+  std::string text;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+  CloseHandle(file);
+  return text;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Every file and folder under the root with the files' contents (folders, empty ones too,
+// map to "<dir>").
+void SnapshotTree(const std::string& root, std::map<std::string, std::string>& into) {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((root + "\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string path = root + "\\" + name;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      into[path] = "<dir>";
+      SnapshotTree(path, into);
+    } else {
+      into[path] = FileText(path);
+    }
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+}
+
+// Every subkey and value under the key, as reg export would list them.
+void SnapshotKey(HKEY root, const std::string& key, std::map<std::string, std::string>& into) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+    into[key] = "<missing>";
+    return;
+  }
+  into[key] = "<key>";
+  for (DWORD i = 0;; ++i) {
+    char name[16384];
+    DWORD nameSize = sizeof name;
+    BYTE data[8192];
+    DWORD dataSize = sizeof data;
+    DWORD type = 0;
+    const LONG status = RegEnumValueA(handle, i, name, &nameSize, nullptr, &type, data, &dataSize);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status != ERROR_SUCCESS) continue;
+    into[key + "\\@" + name] =
+        std::to_string(type) + ":" + std::string(reinterpret_cast<const char*>(data), dataSize);
+  }
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD nameSize = sizeof name;
+    if (RegEnumKeyExA(handle, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    SnapshotKey(root, key + "\\" + name, into);
+  }
+  RegCloseKey(handle);
+}
+
+void SetString(HKEY root, const char* key, const char* name, const std::string& value) {
+  HKEY handle = nullptr;
+  RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
+  RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>(value.size() + 1));
+  RegCloseKey(handle);
+}
+
+std::string StringValue(HKEY root, const char* key, const char* name) {
+  char data[512] = {};
+  DWORD size = sizeof data - 1;
+  if (RegGetValueA(root, key, name, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) return "<missing>";
+  return data;
+}
+
+bool KeyExists(HKEY root, const char* key) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(root, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
+  RegCloseKey(handle);
+  return true;
+}
+
+std::string DriverDirectory() {
+  char folder[MAX_PATH] = {};
+  DWORD needed = 0;
+  GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder, &needed);
+  return folder;
+}
+
+// A Wine printer on FILE: with the PostScript driver under the given driver name; the
+// maker's printers carry its printer data.
+bool InstallPrinter(const char* printer, const char* driver, bool makers) {
+  DRIVER_INFO_3A info{};
+  info.cVersion = 3;
+  info.pName = const_cast<char*>(driver);
+  info.pDriverPath = const_cast<char*>("wineps.drv");
+  info.pDataFile = const_cast<char*>(kDataFile);
+  info.pConfigFile = const_cast<char*>("wineps.drv");
+  if (!AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&info), APD_COPY_NEW_FILES)) return false;
+  PRINTER_INFO_2A details{};
+  details.pPrinterName = const_cast<char*>(printer);
+  details.pPortName = const_cast<char*>("FILE:");
+  details.pDriverName = const_cast<char*>(driver);
+  details.pPrintProcessor = const_cast<char*>("WinPrint");
+  details.pDatatype = const_cast<char*>("RAW");
+  details.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+  HANDLE handle = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&details));
+  if (!handle) return false;
+  if (makers) {
+    const char model[] = "tessaline";
+    SetPrinterDataA(handle, const_cast<char*>("TascomiDriver0F"), REG_SZ,
+                    reinterpret_cast<BYTE*>(const_cast<char*>(model)), sizeof model);
+  }
+  ClosePrinter(handle);
+  return true;
+}
+
+// Another process's window is sent to with a limit: a busy program never hangs the test.
+LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &result)) return 0;
+  return static_cast<LRESULT>(result);
+}
+
+bool PrinterExists(const char* name) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterA(const_cast<char*>(name), &handle, nullptr)) return false;
+  ClosePrinter(handle);
+  return true;
+}
+
+bool DriverExists(const char* name) {
+  DWORD needed = 0, count = 0;
+  EnumPrinterDriversA(nullptr, nullptr, 1, nullptr, 0, &needed, &count);
+  std::string buffer(needed, '\0');
+  if (!EnumPrinterDriversA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &count)) {
+    return false;
+  }
+  const auto* drivers = reinterpret_cast<const DRIVER_INFO_1A*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) {
+    if (lstrcmpiA(drivers[i].pName, name) == 0) return true;
+  }
+  return false;
+}
+
+class DrvremoveCanaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    driverDir_ = DriverDirectory();
+    ASSERT_FALSE(driverDir_.empty());
+    ASSERT_TRUE(CopyFileA(Env("TANZ_TEST_PPD").c_str(), (driverDir_ + "\\" + kDataFile).c_str(), FALSE));
+    ASSERT_TRUE(InstallPrinter(kMakerPrinter, kMakerDriver, true));
+    ASSERT_TRUE(InstallPrinter(kForeignPrinter, kForeignDriver, false));
+
+    // The maker's own objects.
+    CreateDirectoryA("C:\\Maker", nullptr);
+    CreateDirectoryA("C:\\Maker\\Canary", nullptr);
+    PutFile("C:\\Maker\\Canary\\canary_maker.dll", "maker");
+    PutFile(driverDir_ + "\\canary_maker.dll", "maker");
+    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary\\Sub", "v", "maker");
+    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM0F\\OEMPaths", "Canary", "C:\\Maker\\Canary");
+    // A folder of the system's passed off as the maker's.
+    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM0F\\OEMPaths", "Hostile", "C:\\Program Files");
+    // Another program's objects, some sharing the maker's file names.
+    CreateDirectoryA("C:\\Program Files\\Other", nullptr);
+    CreateDirectoryA("C:\\Program Files\\Other\\empty", nullptr);
+    PutFile("C:\\Program Files\\Other\\canary_maker.dll", "canary");
+    PutFile("C:\\Program Files\\Other\\other.dll", "canary");
+    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other\\Sub", "v", "canary");
+    SetString(HKEY_LOCAL_MACHINE, kRunKey, "CanaryMaker", "C:\\Maker\\Canary\\canary_maker.exe");
+    SetString(HKEY_LOCAL_MACHINE, kRunKey, "CanaryOther", "C:\\Program Files\\Other\\other.exe");
+    PutFile("C:\\windows\\drvcanary.ini", "[Sec]\r\nCanaryKey=1\r\nCanaryKeyLonger=2\r\n;CanaryKey=3\r\n");
+
+    PutFile(driverDir_ + "\\" + kScriptName,
+            std::string("[UnPrinterDrivers]\r\n") + kMakerDriver +
+                ",CAN\r\n"
+                "[CAN.Files]\r\ncanary_maker.dll\r\n"
+                "[CAN.RegistryKeys]\r\n"
+                "HKLM,\"SOFTWARE\\NORVEL TASCOMI\\Canary\",\"\",1\r\n"
+                "HKLM,SOFTWARE,\"\",1\r\nHKCR,CLSID,\"\",1\r\n"
+                "[CAN.Monitors]\r\nLocal Port\r\n"
+                "[CAN.PrintProcessors]\r\nwinprint\r\n"
+                "[CAN.Services]\r\nSpooler\r\n"
+                "[CAN.DeleteLoadRun]\r\nCanaryMaker,canary_maker.exe\r\n"
+                "[CAN.DeleteIni]\r\ndrvcanary.ini,Sec,CanaryKey\r\n"
+                "[CAN.Shortcuts]\r\n..\\..\\Windows,,\r\n");
+
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    boxLog_ = std::string(temp) + "drvcanary_boxes.log";
+    DeleteFileA(boxLog_.c_str());
+    SetEnvironmentVariableA("TANZ_MSGBOX_LOG", boxLog_.c_str());
+  }
+
+  void TearDown() override {
+    SetEnvironmentVariableA("TANZ_MSGBOX_LOG", nullptr);
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSA all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    for (const char* printer : {kMakerPrinter, kForeignPrinter}) {
+      if (OpenPrinterA(const_cast<char*>(printer), &handle, &all)) {
+        DeletePrinter(handle);
+        ClosePrinter(handle);
+      }
+    }
+    DeletePrinterDriverA(nullptr, nullptr, const_cast<char*>(kMakerDriver));
+    DeletePrinterDriverA(nullptr, nullptr, const_cast<char*>(kForeignDriver));
+    DeleteFileA((driverDir_ + "\\" + kScriptName).c_str());
+    DeleteFileA((driverDir_ + "\\canary_maker.dll").c_str());
+    DeleteFileA("C:\\Maker\\Canary\\canary_maker.dll");
+    RemoveDirectoryA("C:\\Maker\\Canary");
+    DeleteFileA("C:\\Program Files\\Other\\canary_maker.dll");
+    DeleteFileA("C:\\Program Files\\Other\\other.dll");
+    RemoveDirectoryA("C:\\Program Files\\Other\\empty");
+    RemoveDirectoryA("C:\\Program Files\\Other");
+    DeleteFileA("C:\\windows\\drvcanary.ini");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other");
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kRunKey, "CanaryMaker");
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kRunKey, "CanaryOther");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM0F");
+  }
+
+  // What must come through the run unchanged.
+  std::map<std::string, std::string> Canary() const {
+    std::map<std::string, std::string> canary;
+    SnapshotTree("C:\\Program Files\\Other", canary);
+    SnapshotKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", canary);
+    SnapshotKey(HKEY_CLASSES_ROOT, "CLSID", canary);
+    SnapshotKey(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Local Port", canary);
+    SnapshotKey(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Spooler", canary);
+    canary["other program's Run value"] = StringValue(HKEY_LOCAL_MACHINE, kRunKey, "CanaryOther");
+    canary["foreign printer"] = PrinterExists(kForeignPrinter) ? "present" : "gone";
+    canary["foreign driver"] = DriverExists(kForeignDriver) ? "present" : "gone";
+    canary["print processor"] = Exists(PrintProcessorFolder() + "\\winprint.dll") ? "present" : "gone";
+    return canary;
+  }
+
+  static std::string PrintProcessorFolder() {
+    char folder[MAX_PATH] = {};
+    DWORD needed = 0;
+    GetPrintProcessorDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder, &needed);
+    return folder;
+  }
+
+  // Runs the test build with the command tail. Once its main window is up, `drive` acts as
+  // the user would (nothing for /NOPICK); when the removal has ended the window, if still
+  // up, is closed through its Exit button. The exit code, or STILL_ACTIVE.
+  DWORD Run(const std::string& tail, const std::function<void(HANDLE, HWND)>& drive) {
+    const std::string program = Env("TANZ_DRVREMOVE");
+    std::string line = "\"" + program + "\" " + tail;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+      return STILL_ACTIVE;
+    }
+    CloseHandle(process.hThread);
+    HWND window = nullptr;
+    for (int i = 0; i < 600 && !window && WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT; ++i) {
+      window = FindWindowA(kMainWindowClass, nullptr);
+      if (window && !IsWindowVisible(window)) window = nullptr;
+    }
+    if (window) drive(process.hProcess, window);
+    // The removal ends with Exit enabled again and the maker's printer gone.
+    for (int i = 0; i < 1200 && WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT; ++i) {
+      if (window && IsWindowEnabled(GetDlgItem(window, IDC_EXIT)) && !PrinterExists(kMakerPrinter)) break;
+    }
+    // The removal's end may close the main window by itself; when it is still up, the user
+    // closes it through Exit.
+    if (window && IsWindowVisible(window) && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+      EXPECT_TRUE(testbed::SaveDialogPicture(
+          window, "DrvremoveCanaryTest", tail.find("NOPICK") != std::string::npos ? "nopick_finished" : "finished"));
+      PostMessageA(window, WM_COMMAND, IDC_EXIT, 0);
+    }
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    return code;
+  }
+
+  // The run's outcome: the intended set gone, the canary and the pending renames as before.
+  void ExpectOnlyTheMakersObjectsGone(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& pendingBefore) const {
+    EXPECT_FALSE(PrinterExists(kMakerPrinter));
+    EXPECT_FALSE(DriverExists(kMakerDriver));
+    EXPECT_FALSE(Exists("C:\\Maker\\Canary\\canary_maker.dll"));
+    EXPECT_FALSE(Exists(driverDir_ + "\\canary_maker.dll"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary"));
+    EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, kRunKey, "CanaryMaker"), "<missing>");
+    EXPECT_EQ(FileText("C:\\windows\\drvcanary.ini"), "[Sec]\r\nCanaryKeyLonger=2\r\n;CanaryKey=3\r\n");
+    const std::map<std::string, std::string> after = Canary();
+    for (const auto& [what, state] : before) {
+      const auto found = after.find(what);
+      EXPECT_TRUE(found != after.end() && found->second == state) << what;
+    }
+    EXPECT_EQ(after.size(), before.size());
+    std::map<std::string, std::string> pendingAfter;
+    SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingAfter);
+    EXPECT_EQ(pendingAfter, pendingBefore);
+  }
+
+  std::string driverDir_;
+  std::string boxLog_;
+};
+
+TEST_F(DrvremoveCanaryTest, NoPickRemovesTheNamedMakersPrinterAndLeavesEverythingElse) {
+  ASSERT_TRUE(PrinterExists(kMakerPrinter));
+  const std::map<std::string, std::string> before = Canary();
+  ASSERT_EQ(before.at("foreign printer"), "present");
+  std::map<std::string, std::string> pendingBefore;
+  SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingBefore);
+
+  // Closed through its Exit button: the main window ends with IDOK.
+  EXPECT_EQ(Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [](HANDLE, HWND) {}),
+            static_cast<DWORD>(IDOK))
+      << FileText(boxLog_);
+  ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
+}
+
+HWND ControlById(HWND window, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (GetDlgCtrlID(child) != wanted->id) return TRUE;
+        wanted->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Selects a row of another process's list view: the item record must live in that process.
+bool SelectRow(HANDLE process, HWND list, int row) {
+  LVITEMA item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof item, MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return false;
+  SIZE_T written = 0;
+  const bool ok = WriteProcessMemory(process, remote, &item, sizeof item, &written) &&
+                  SendWithin(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(remote)) != 0;
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return ok;
+}
+
+// The user's way: the list shows only the maker's printer of that driver; selecting it
+// enables Uninstall, which removes it.
+TEST_F(DrvremoveCanaryTest, SelectingThePrinterAndPressingUninstallRemovesOnlyTheMakersObjects) {
+  const std::map<std::string, std::string> before = Canary();
+  std::map<std::string, std::string> pendingBefore;
+  SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingBefore);
+
+  int rows = -1;
+  bool enabledBefore = true, enabledAfter = false;
+  const DWORD code = Run(std::string("/PRN:\"") + kMakerDriver + "\"", [&](HANDLE process, HWND window) {
+    HWND list = nullptr;
+    for (int i = 0; i < 200 && !list; ++i, Sleep(50)) list = ControlById(window, IDC_PRINTER_LIST);
+    ASSERT_NE(list, nullptr);
+    rows = static_cast<int>(SendWithin(list, LVM_GETITEMCOUNT, 0, 0));
+    HWND uninstall = GetDlgItem(window, IDC_UNINSTALL);
+    enabledBefore = IsWindowEnabled(uninstall) != FALSE;
+    ASSERT_TRUE(SelectRow(process, list, 0));
+    for (int i = 0; i < 100 && !IsWindowEnabled(uninstall); ++i) Sleep(50);
+    enabledAfter = IsWindowEnabled(uninstall) != FALSE;
+    EXPECT_TRUE(testbed::SaveDialogPicture(window, "DrvremoveCanaryTest", "selected"));
+    PostMessageA(uninstall, BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(code, static_cast<DWORD>(IDOK)) << FileText(boxLog_);
+  EXPECT_EQ(rows, 1);
+  EXPECT_FALSE(enabledBefore);
+  EXPECT_TRUE(enabledAfter);
+  ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
+}
+
+}  // namespace
+}  // namespace uninstall
