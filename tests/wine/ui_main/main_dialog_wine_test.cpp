@@ -255,6 +255,38 @@ TEST_F(MainDialogTest, AdjustmentTabsFollowTheScanType) {
   });
 }
 
+// Picks a tab as a click on the strip does: the selection, then the strip's notice.
+void PickTab(HWND dialog, int page) {
+  HWND tabs = GetDlgItem(dialog, main_ids::kTabs);
+  TabCtrl_SetCurSel(tabs, page);
+  NMHDR notice{tabs, static_cast<UINT_PTR>(main_ids::kTabs), static_cast<UINT>(TCN_SELCHANGE)};
+  SendMessageA(dialog, WM_NOTIFY, main_ids::kTabs, reinterpret_cast<LPARAM>(&notice));
+}
+
+TEST_F(MainDialogTest, AdjustmentPanelShowsThePageOfTheChosenTab) {
+  site_.settings.WriteDword("ColorMode", 24);
+  site_.settings.WriteDword("AdjustMode", 1);
+  site_.settings.WriteDword("AdjustTabSelect", 1);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    HWND panel = dialog_.adjustPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(GetParent(panel), user.dialog());
+    EXPECT_EQ(dialog_.adjustPanelDialog().currentPage(), 1) << "the stored tab's page at opening";
+    EXPECT_TRUE(IsWindowVisible(panel));
+    for (int page : {0, 3, 5, 2}) {
+      SCOPED_TRACE(page);
+      PickTab(user.dialog(), page);
+      watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+      EXPECT_EQ(dialog_.adjustPanelDialog().currentPage(), page);
+      EXPECT_EQ(site_.settings.Dword("AdjustTabSelect"), page);
+    }
+    EXPECT_TRUE(user.SavePicture("MainDialogTest", "adjust_panel_page_2"));
+    PickTab(user.dialog(), 0);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_TRUE(user.SavePicture("MainDialogTest", "adjust_panel_page_0"));
+  });
+}
+
 TEST_F(MainDialogTest, EnterNeverClosesAndEscapeOrCloseAskTheHost) {
   RunWhileDriven([&](UiDriver& user, UiThreadWatch&) {
     EXPECT_TRUE(user.SavePicture("MainDialogTest", "empty"));

@@ -114,7 +114,9 @@ BOOL CALLBACK ScaleOneChild(HWND child, LPARAM data) {
 
 }  // namespace
 
-CDlgUiMain::CDlgUiMain(MainDialogSite& site) : CDialog(ids::kTemplate), site_(site) { MapHandlers(); }
+CDlgUiMain::CDlgUiMain(MainDialogSite& site) : CDialog(ids::kTemplate), site_(site), panel_(MakeAdjustHost()) {
+  MapHandlers();
+}
 
 CDlgUiMain::~CDlgUiMain() {
   if (GetSafeHwnd() != nullptr) DestroyWindow();
@@ -441,7 +443,7 @@ void CDlgUiMain::UpdateAdjustTabs() {
 // The panel's pages are its own; it learns which page to show here.
 void CDlgUiMain::SelectPage(int page) {
   currentTab_ = page;
-  if (panel_.GetSafeHwnd() != nullptr) InvalidateRect(panel_.GetSafeHwnd(), nullptr, TRUE);
+  if (panel_.GetSafeHwnd() != nullptr) panel_.SelectPage(page);
 }
 
 void CDlgUiMain::UpdateImageSizeReadout() {

@@ -18,6 +18,7 @@
 
 #include "common/framework/dialog.h"
 #include "scanner/tanzelot/engine/uistate/ui_state_host.h"
+#include "scanner/tanzelot/ui/adjust/dlg_ui_adjust_win.h"
 #include "scanner/tanzelot/ui/combo/ds_combo_box_win.h"
 #include "scanner/tanzelot/ui/dib/my_dib_section2_win.h"
 #include "scanner/tanzelot/ui/edit/my_edit_win.h"
@@ -92,6 +93,7 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
 
   WqPreview& preview() { return preview_; }
   HWND adjustPanel() const { return panel_.GetSafeHwnd(); }
+  CDlgUiAdjust& adjustPanelDialog() { return panel_; }
   int currentTab() const { return currentTab_; }
 
   // PreviewMainView
@@ -143,6 +145,8 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   void SetControlTexts();
   void FillComboBoxes();
   void CreateAdjustPanel();
+  // What the adjustment panel takes from this dialog, its preview and its site.
+  AdjustPanelHost MakeAdjustHost();
   void ScaleWindow();
   void PlaceWindow();
   void PreparePreview();
@@ -179,7 +183,7 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   CMyComboBox feeder_;
   CMyComboBox unitBox_;
   CMyEdit scale_;
-  tanz::CDialog panel_{2004};
+  CDlgUiAdjust panel_;
   MainToolbars toolbars_;
   CMyDibSection2 orientationIcon_;
   CMyDibSection2 display_;
