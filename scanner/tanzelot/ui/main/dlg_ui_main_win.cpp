@@ -155,6 +155,8 @@ void CDlgUiMain::MapHandlers() {
   MapCommand(ids::kPreview, BN_CLICKED, [this] { OnPreview(); });
   MapCommand(ids::kZoom, BN_CLICKED, [this] { OnZoom(); });
   MapCommand(ids::kScan, BN_CLICKED, [this] { OnScan(); });
+  MapCommand(ids::kSave, BN_CLICKED, [this] { OnSaveFavorite(); });
+  MapCommand(ids::kLoad, BN_CLICKED, [this] { OnLoadFavorite(); });
 }
 
 bool CDlgUiMain::CreateForHost(HWND host, bool shown) {

@@ -174,6 +174,10 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   void OnHelp();
   void OnAbout();
   int ReportError(int code, UINT style);
+  // Favourites.
+  void OnSaveFavorite();
+  void OnLoadFavorite();
+  void ShowLoadedFavorite(const std::string& path);
 
   MainDialogSite& site_;
   CMyComboBox scanType_;
