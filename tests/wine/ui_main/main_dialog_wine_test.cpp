@@ -463,6 +463,39 @@ TEST_F(MainDialogTest, LoadOfAForeignOrDamagedFileChangesNothing) {
   }
 }
 
+TEST_F(MainDialogTest, DefaultReturnsTheSettingsControlsAndPanelToTheirStart) {
+  ASSERT_EQ(ResetSettings(site_.settings, true), 0);
+  site_.settings.WriteDword("ColorMode", 24);
+  site_.settings.WriteDword("Resolution", 600);
+  site_.settings.WriteDword("Scale", 200);
+  site_.settings.WriteDword("AdjustMode", 1);
+  site_.settings.WriteDword("AdjustBrightness", 40);
+  site_.settings.WriteDword("AdjustHue", 20);
+  site_.settings.WriteDword("ImageMirror", 1);
+  site_.settings.WriteDword("Unit", 1);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    user.Click(main_ids::kDefault);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(SelectedData(user, control::kScanType), 1);
+    EXPECT_EQ(SelectedData(user, control::kResolution), 300);
+    EXPECT_EQ(SelectedData(user, control::kUnit), 2);
+    EXPECT_EQ(user.Text(control::kScale), "100");
+    EXPECT_EQ(IsDlgButtonChecked(user.dialog(), control::kAdjustAuto), BST_CHECKED);
+    EXPECT_EQ(TabCount(user.dialog()), 1) << "black and white has one tab";
+    EXPECT_EQ(user.Text(main_ids::kFavouriteName), "");
+  });
+  const struct {
+    const char* setting;
+    int32_t value;
+  } kExpected[] = {{"ADF_Mode", 0},         {"ColorMode", 1},   {"Resolution", 300},         {"Scale", 100},
+                   {"AdjustMode", 0},       {"Rotation", 0},    {"RotateBackSide", 0},       {"ImageMirror", 0},
+                   {"AdjustColorReverse", 0}, {"Unit", 2},      {"AdjustBrightness", 0},     {"AdjustHue", 0}};
+  for (const auto& e : kExpected) {
+    SCOPED_TRACE(e.setting);
+    EXPECT_EQ(site_.settings.Dword(e.setting), e.value);
+  }
+}
+
 TEST_F(MainDialogTest, EnterNeverClosesAndEscapeOrCloseAskTheHost) {
   RunWhileDriven([&](UiDriver& user, UiThreadWatch&) {
     EXPECT_TRUE(user.SavePicture("MainDialogTest", "empty"));

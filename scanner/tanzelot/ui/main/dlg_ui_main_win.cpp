@@ -157,6 +157,7 @@ void CDlgUiMain::MapHandlers() {
   MapCommand(ids::kScan, BN_CLICKED, [this] { OnScan(); });
   MapCommand(ids::kSave, BN_CLICKED, [this] { OnSaveFavorite(); });
   MapCommand(ids::kLoad, BN_CLICKED, [this] { OnLoadFavorite(); });
+  MapCommand(ids::kDefault, BN_CLICKED, [this] { OnDefault(); });
 }
 
 bool CDlgUiMain::CreateForHost(HWND host, bool shown) {

@@ -178,6 +178,7 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   void OnSaveFavorite();
   void OnLoadFavorite();
   void ShowLoadedFavorite(const std::string& path);
+  void OnDefault();
 
   MainDialogSite& site_;
   CMyComboBox scanType_;
