@@ -4,7 +4,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
+
+#include "fax/coverprint/logo_bitmap.h"
 
 #include "fax/recipients/list_rows.h"
 #include "fax/recipients/send_options_data.h"
@@ -32,6 +35,8 @@ struct SendOptionsContext {
   ListState lists[2];
   HIMAGELIST images = nullptr;  // owned; destroyed with the sheet
   bool saveFailed = false;      // OK's results could not all be written
+  std::optional<LogoBitmap> logo;  // the cover page's logo picture, when one loads
+  int largestZoom = 0;          // largest logo zoom that fits the preview; 0: not known
 };
 
 // Clears the page's pending flag; once no created page is pending, compiles the

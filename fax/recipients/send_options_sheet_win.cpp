@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "fax/recipients/cover_page_win.h"
 #include "fax/recipients/fixed_text.h"
 #include "fax/recipients/recipient_ids.h"
 #include "fax/recipients/recipients_page_win.h"
@@ -71,9 +72,9 @@ INT_PTR ShowSendOptionsSheet(HWND owner, HINSTANCE module) {
 
   const std::wstring pageTitle = LoadText(module, IDS_SHEET_TITLE);
   const std::wstring caption = LoadText(module, IDS_SHEET_TITLE);
-  // The cover-sheet page joins this sheet as a second page; a page never created holds
-  // up no save.
-  PROPSHEETPAGEW pages[1] = {};
+  // A page never created (the cover-sheet page when it is not opened) holds up no save.
+  const std::wstring coverTitle = LoadText(module, IDS_COVER_TITLE);
+  PROPSHEETPAGEW pages[2] = {};
   pages[0].dwSize = sizeof(PROPSHEETPAGEW);
   pages[0].dwFlags = PSP_USETITLE | PSP_HASHELP;
   pages[0].hInstance = module;
@@ -81,6 +82,10 @@ INT_PTR ShowSendOptionsSheet(HWND owner, HINSTANCE module) {
   pages[0].pfnDlgProc = RecipientsPageProc;
   pages[0].pszTitle = pageTitle.c_str();
   pages[0].lParam = reinterpret_cast<LPARAM>(context.get());
+  pages[1] = pages[0];
+  pages[1].pszTemplate = MAKEINTRESOURCEW(IDD_COVER_PAGE);
+  pages[1].pfnDlgProc = CoverPageProc;
+  pages[1].pszTitle = coverTitle.c_str();
 
   PROPSHEETHEADERW header{};
   header.dwSize = sizeof(header);
@@ -88,7 +93,7 @@ INT_PTR ShowSendOptionsSheet(HWND owner, HINSTANCE module) {
   header.hwndParent = owner;
   header.hInstance = module;
   header.pszCaption = caption.c_str();
-  header.nPages = 1;
+  header.nPages = 2;
   header.nStartPage = 0;
   header.ppsp = pages;
   const INT_PTR result = PropertySheetW(&header);

@@ -97,6 +97,10 @@ start)
   # and a program that starts meanwhile waits up to 10 s for a new one.
   mkfifo "$dir/desktop-user"
   "$wine64" cmd.exe /k <>"$dir/desktop-user" >/dev/null 2>&1 &
+  # That program makes no window, so Wine would start the desktop process for the first
+  # test that does, and the desktop would inherit that test's output, which CTest then
+  # waits on until its time-out. A program with a (hidden) window starts it here instead.
+  "$wine64" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
   "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
   # No window manager runs on the session's display: Wine would wait 2 s for one to withdraw
   # each window it hides or destroys.
