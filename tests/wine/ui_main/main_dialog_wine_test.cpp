@@ -496,6 +496,29 @@ TEST_F(MainDialogTest, DefaultReturnsTheSettingsControlsAndPanelToTheirStart) {
   }
 }
 
+TEST_F(MainDialogTest, RangeMessageOnThePanelKeepsTheTabOnce) {
+  site_.settings.WriteDword("ColorMode", 24);
+  site_.settings.WriteDword("AdjustMode", 1);
+  site_.settings.WriteDword("AdjustTabSelect", 0);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    UiDriver panel(dialog_.adjustPanel(), &watch);
+    ASSERT_TRUE(panel.SetText(2050, "150"));
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_TRUE(panel.SendKey(2050, VK_RETURN));
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    PickTab(user.dialog(), 3);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(TabCtrl_GetCurSel(user.Control(main_ids::kTabs)), 0) << "the tab change after the message is undone";
+    EXPECT_EQ(dialog_.adjustPanelDialog().currentPage(), 0);
+    PickTab(user.dialog(), 3);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(dialog_.adjustPanelDialog().currentPage(), 3) << "only once";
+  });
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_THAT(g_boxes[0].text, HasSubstr("[ -100, 100 ]"));
+  EXPECT_EQ(g_boxes[0].caption, "tessaline 7310MF");
+}
+
 TEST_F(MainDialogTest, EnterNeverClosesAndEscapeOrCloseAskTheHost) {
   RunWhileDriven([&](UiDriver& user, UiThreadWatch&) {
     EXPECT_TRUE(user.SavePicture("MainDialogTest", "empty"));

@@ -355,6 +355,7 @@ void CDlgUiAdjust::ShowRangeMessage(const std::string& text, int editId) {
   HWND owner = host_.messageOwner != nullptr ? host_.messageOwner : ::GetParent(GetSafeHwnd());
   tanz::ShowMessageBox(owner, text.c_str(), host_.caption.c_str(), MB_OK | MB_ICONWARNING);
   ::SetFocus(GetDlgItem(editId));
+  if (host_.rangeMessageShown) host_.rangeMessageShown();
 }
 
 bool CDlgUiAdjust::CommitTableEdit(int id, int code) {

@@ -15,6 +15,7 @@ AdjustPanelHost CDlgUiMain::MakeAdjustHost() {
   // The range messages belong to the panel's parent, this dialog (the panel's own
   // fallback), whose window does not exist yet.
   host.caption = site_.ProductName();
+  host.rangeMessageShown = [this] { tabGuard_ = true; };
   host.scaleRatio = site_.MainRatio();
   return host;
 }

@@ -582,6 +582,7 @@ void CDlgUiMain::OnScaleInput(WPARAM wParam) {
 }
 
 void CDlgUiMain::OnTabChanging() {
+  tabGuard_ = false;
   if (HWND tabs = GetDlgItem(ids::kTabs)) {
     currentTab_ = TabCtrl_GetCurSel(tabs);
     ::SetFocus(tabs);
@@ -591,6 +592,10 @@ void CDlgUiMain::OnTabChanging() {
 void CDlgUiMain::OnTabChanged() {
   HWND tabs = GetDlgItem(ids::kTabs);
   if (tabs == nullptr) return;
+  if (tabGuard_) {
+    TabCtrl_SetCurSel(tabs, currentTab_);
+    tabGuard_ = false;
+  }
   const int selected = TabCtrl_GetCurSel(tabs);
   if (selected < 0) return;
   site_.Settings().WriteDword("AdjustTabSelect", selected);

@@ -200,6 +200,7 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   int32_t defaultPaperSize_ = 1;
   int32_t unit_ = 2;
   int currentTab_ = 0;
+  bool tabGuard_ = false;  // set by the panel's range message: the next tab change is undone
   RECT paneRect_{};
   RECT orientationRect_{};
   CropRect crop_{};  // without a pane only
