@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,9 @@
 #include "common/framework/win_app.h"
 #include "common/win/html_help.h"
 #include "common/win/message_box.h"
+#include "scanner/tanzelot/engine/settings/settings_routines.h"
+#include "scanner/tanzelot/ui/favorites/favorite_record.h"
+#include "scanner/tanzelot/ui/favorites/favorite_ui_win.h"
 #include "scanner/tanzelot/ui/gdiplus/my_gdiplus_win.h"
 #include "scanner/tanzelot/ui/main/control_settings.h"
 #include "scanner/tanzelot/ui/main/dlg_ui_main_win.h"
@@ -40,6 +46,14 @@ class StandInProgressSite : public ProgressDialogSite {
   HWND CentreReference() override { return nullptr; }
   double Scale() override { return 1.0; }
   void StoreWindowPosition(const char*) override {}
+};
+
+// The file the user "chooses" in Save and Load.
+class ScriptedFileDialogs : public FileDialogs {
+ public:
+  std::optional<std::string> AskSave(HWND, const std::string&, const std::string&) override { return path; }
+  std::optional<std::string> AskOpen(HWND, const std::string&, const std::string&) override { return path; }
+  std::optional<std::string> path;
 };
 
 class StandInSite : public MainDialogSite {
@@ -81,8 +95,13 @@ class StandInSite : public MainDialogSite {
   }
   void DeletePreviewCache() override {}
   void CommandRunning(bool running) override { commandRunning = running; }
+  int ModelIndex() override { return modelIndex; }
+  std::string DeviceName() override { return "7310MF"; }
+  FileDialogs& FavoriteFileDialogs() override { return fileDialogs; }
 
   MemorySettings settings;
+  ScriptedFileDialogs fileDialogs;
+  int modelIndex = 3;
   testing::RecordingGdiplus library;
   CMyGdiplus gdiplus{library};
   StandInProgressSite progressSite;
@@ -253,6 +272,251 @@ TEST_F(MainDialogTest, AdjustmentTabsFollowTheScanType) {
     watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
     EXPECT_FALSE(IsWindowVisible(user.Control(main_ids::kTabs)));
   });
+}
+
+// Picks a tab as a click on the strip does: the selection, then the strip's notice.
+void PickTab(HWND dialog, int page) {
+  HWND tabs = GetDlgItem(dialog, main_ids::kTabs);
+  TabCtrl_SetCurSel(tabs, page);
+  NMHDR notice{tabs, static_cast<UINT_PTR>(main_ids::kTabs), static_cast<UINT>(TCN_SELCHANGE)};
+  SendMessageA(dialog, WM_NOTIFY, main_ids::kTabs, reinterpret_cast<LPARAM>(&notice));
+}
+
+TEST_F(MainDialogTest, AdjustmentPanelShowsThePageOfTheChosenTab) {
+  site_.settings.WriteDword("ColorMode", 24);
+  site_.settings.WriteDword("AdjustMode", 1);
+  site_.settings.WriteDword("AdjustTabSelect", 1);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    HWND panel = dialog_.adjustPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(GetParent(panel), user.dialog());
+    EXPECT_EQ(dialog_.adjustPanelDialog().currentPage(), 1) << "the stored tab's page at opening";
+    EXPECT_TRUE(IsWindowVisible(panel));
+    for (int page : {0, 3, 5, 2}) {
+      SCOPED_TRACE(page);
+      PickTab(user.dialog(), page);
+      watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+      EXPECT_EQ(dialog_.adjustPanelDialog().currentPage(), page);
+      EXPECT_EQ(site_.settings.Dword("AdjustTabSelect"), page);
+    }
+    EXPECT_TRUE(user.SavePicture("MainDialogTest", "adjust_panel_page_2"));
+    PickTab(user.dialog(), 0);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_TRUE(user.SavePicture("MainDialogTest", "adjust_panel_page_0"));
+  });
+}
+
+// A file in the test's own temporary folder, removed when the case ends.
+class TempFile {
+ public:
+  explicit TempFile(const char* name) {
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    folder_ = std::string(folder) + "tanz_favourites_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    path_ = folder_ + "\\" + name;
+    DeleteFileA(path_.c_str());
+  }
+  ~TempFile() {
+    DeleteFileA(path_.c_str());
+    RemoveDirectoryA(folder_.c_str());
+  }
+  const std::string& path() const { return path_; }
+  const std::string& folder() const { return folder_; }
+  std::vector<uint8_t> Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  void Write(const uint8_t* data, size_t size) const {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
+int32_t IntAt(const std::vector<uint8_t>& bytes, size_t offset) {
+  return static_cast<int32_t>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+                              static_cast<uint32_t>(bytes[offset + 3]) << 24);
+}
+
+LRESULT SelectedData(UiDriver& user, int id) {
+  HWND box = user.Control(id);
+  const LRESULT index = SendMessageA(box, CB_GETCURSEL, 0, 0);
+  return index < 0 ? -1 : SendMessageA(box, CB_GETITEMDATA, index, 0);
+}
+
+TEST_F(MainDialogTest, SaveWritesTheRecordOfTheSettingsToTheChosenFile) {
+  TempFile file("saved.dat");
+  site_.fileDialogs.path = file.path();
+  site_.settings.WriteDword("ColorMode", 24);
+  site_.settings.WriteDword("DocumentSize", 2);
+  site_.settings.WriteDword("Resolution", 600);
+  site_.settings.WriteDword("AdjustBrightness", -20);
+  site_.settings.WriteDword("Unit", 1);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    user.Click(main_ids::kSave);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+  });
+  const std::vector<uint8_t> bytes = file.Read();
+  ASSERT_EQ(bytes.size(), 448u);
+  EXPECT_EQ(IntAt(bytes, 0), 3) << "model index";
+  EXPECT_EQ(IntAt(bytes, 8), 24) << "ColorMode";
+  EXPECT_EQ(IntAt(bytes, 12), 2) << "DocumentSize";
+  EXPECT_EQ(IntAt(bytes, 16), 600) << "Resolution";
+  EXPECT_EQ(IntAt(bytes, 40), -20) << "AdjustBrightness";
+  EXPECT_EQ(IntAt(bytes, 412), 1) << "Unit, the last int";
+  for (size_t at = 416; at < 448; ++at) EXPECT_EQ(bytes[at], 0) << "no crop for a standard size, byte " << at;
+  std::string folder;
+  site_.settings.ReadString("SettingFolderPath", "", &folder);
+  EXPECT_EQ(folder, file.folder());
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(MainDialogTest, LoadSetsTheControlsTheCropAndTheNameFromTheFile) {
+  TempFile file("Office.DAT");
+  site_.fileDialogs.path = file.path();
+  MemorySettings saved;
+  ASSERT_EQ(ResetSettings(saved, true), 0);
+  saved.WriteDword("ColorMode", 8);
+  saved.WriteDword("DocumentSize", 0);
+  saved.WriteDword("Resolution", 600);
+  saved.WriteDword("Scale", 100);
+  saved.WriteDword("AdjustMode", 1);
+  saved.WriteDword("AdjustBrightness", 30);
+  saved.WriteDword("Unit", 1);
+  saved.WriteDword("AdjustTonecurvePointCount", 5);
+  saved.WriteString("AdjustTonecurvePointPos", "0,0,64,64,128,128,192,192,255,255");
+  FavoriteCrop crop;
+  crop.left = 10;
+  crop.top = 20;
+  crop.right = 110;
+  crop.bottom = 170;
+  const FavoriteRecord record = BuildFavoriteRecord(3, saved, crop);
+  ASSERT_EQ(static_cast<int>(CheckFavoriteRecord(record, 3)), static_cast<int>(FavoriteCheck::kOk));
+  const FavoriteBytes bytes = EncodeFavoriteRecord(record);
+  file.Write(bytes.data(), bytes.size());
+  site_.settings.WriteDword("ColorMode", 24);
+  site_.settings.WriteDword("Resolution", 300);
+  site_.settings.WriteDword("DocumentSize", 1);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    user.Click(main_ids::kLoad);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(SelectedData(user, control::kScanType), 8);
+    EXPECT_EQ(SelectedData(user, control::kResolution), 600);
+    EXPECT_EQ(SelectedData(user, control::kPaperSize), 0);
+    EXPECT_EQ(SelectedData(user, control::kUnit), 1);
+    EXPECT_EQ(IsDlgButtonChecked(user.dialog(), control::kAdjustManual), BST_CHECKED);
+    EXPECT_EQ(user.Text(main_ids::kFavouriteName), "Office.DAT");
+    EXPECT_TRUE(IsWindowVisible(user.Control(main_ids::kTabs))) << "manual adjustment shows the panel";
+    // Without a scanner the preview area is empty and the pane keeps a crop's size
+    // within it: the position is the file's.
+    const CropRect now = dialog_.GetCropRect();
+    EXPECT_DOUBLE_EQ(now.left, 10);
+    EXPECT_DOUBLE_EQ(now.top, 20);
+    EXPECT_TRUE(user.SavePicture("MainDialogTest", "favourite_loaded"));
+  });
+  EXPECT_EQ(site_.settings.Dword("AdjustBrightness"), 30);
+  EXPECT_EQ(site_.settings.Dword("Resolution"), 600);
+  std::string folder;
+  site_.settings.ReadString("SettingFolderPath", "", &folder);
+  EXPECT_EQ(folder, file.folder());
+  EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
+}
+
+TEST_F(MainDialogTest, LoadOfAForeignOrDamagedFileChangesNothing) {
+  const FavoriteBytes good = EncodeFavoriteRecord(BuildFavoriteRecord(3, site_.settings, FavoriteCrop{}));
+  FavoriteRecord other{};
+  ASSERT_TRUE(DecodeFavoriteRecord(good.data(), good.size(), &other));
+  other.modelIndex = 4;
+  other.head[1] = 8;
+  const FavoriteBytes foreign = EncodeFavoriteRecord(other);
+  const struct {
+    const char* label;
+    const char* name;
+    const uint8_t* data;
+    size_t size;
+  } kCases[] = {
+      {"short file", "short.dat", good.data(), 100},
+      {"other model", "other.dat", foreign.data(), foreign.size()},
+      {"not a favourites name", "good.txt", good.data(), good.size()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    TempFile file(c.name);
+    file.Write(c.data, c.size);
+    site_.fileDialogs.path = file.path();
+    site_.settings.WriteDword("ColorMode", 24);
+    g_boxes.clear();
+    RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+      user.Click(main_ids::kLoad);
+      watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+      EXPECT_EQ(SelectedData(user, control::kScanType), 24);
+      EXPECT_EQ(user.Text(main_ids::kFavouriteName), "");
+    });
+    dialog_.DestroyWindow();
+    EXPECT_EQ(site_.settings.Dword("ColorMode"), 24);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "tessaline 7310MF");
+  }
+}
+
+TEST_F(MainDialogTest, DefaultReturnsTheSettingsControlsAndPanelToTheirStart) {
+  ASSERT_EQ(ResetSettings(site_.settings, true), 0);
+  site_.settings.WriteDword("ColorMode", 24);
+  site_.settings.WriteDword("Resolution", 600);
+  site_.settings.WriteDword("Scale", 200);
+  site_.settings.WriteDword("AdjustMode", 1);
+  site_.settings.WriteDword("AdjustBrightness", 40);
+  site_.settings.WriteDword("AdjustHue", 20);
+  site_.settings.WriteDword("ImageMirror", 1);
+  site_.settings.WriteDword("Unit", 1);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    user.Click(main_ids::kDefault);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(SelectedData(user, control::kScanType), 1);
+    EXPECT_EQ(SelectedData(user, control::kResolution), 300);
+    EXPECT_EQ(SelectedData(user, control::kUnit), 2);
+    EXPECT_EQ(user.Text(control::kScale), "100");
+    EXPECT_EQ(IsDlgButtonChecked(user.dialog(), control::kAdjustAuto), BST_CHECKED);
+    EXPECT_EQ(TabCount(user.dialog()), 1) << "black and white has one tab";
+    EXPECT_EQ(user.Text(main_ids::kFavouriteName), "");
+  });
+  const struct {
+    const char* setting;
+    int32_t value;
+  } kExpected[] = {{"ADF_Mode", 0},         {"ColorMode", 1},   {"Resolution", 300},         {"Scale", 100},
+                   {"AdjustMode", 0},       {"Rotation", 0},    {"RotateBackSide", 0},       {"ImageMirror", 0},
+                   {"AdjustColorReverse", 0}, {"Unit", 2},      {"AdjustBrightness", 0},     {"AdjustHue", 0}};
+  for (const auto& e : kExpected) {
+    SCOPED_TRACE(e.setting);
+    EXPECT_EQ(site_.settings.Dword(e.setting), e.value);
+  }
+}
+
+TEST_F(MainDialogTest, RangeMessageOnThePanelKeepsTheTabOnce) {
+  site_.settings.WriteDword("ColorMode", 24);
+  site_.settings.WriteDword("AdjustMode", 1);
+  site_.settings.WriteDword("AdjustTabSelect", 0);
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    UiDriver panel(dialog_.adjustPanel(), &watch);
+    ASSERT_TRUE(panel.SetText(2050, "150"));
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_TRUE(panel.SendKey(2050, VK_RETURN));
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    PickTab(user.dialog(), 3);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(TabCtrl_GetCurSel(user.Control(main_ids::kTabs)), 0) << "the tab change after the message is undone";
+    EXPECT_EQ(dialog_.adjustPanelDialog().currentPage(), 0);
+    PickTab(user.dialog(), 3);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    EXPECT_EQ(dialog_.adjustPanelDialog().currentPage(), 3) << "only once";
+  });
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_THAT(g_boxes[0].text, HasSubstr("[ -100, 100 ]"));
+  EXPECT_EQ(g_boxes[0].caption, "tessaline 7310MF");
 }
 
 TEST_F(MainDialogTest, EnterNeverClosesAndEscapeOrCloseAskTheHost) {

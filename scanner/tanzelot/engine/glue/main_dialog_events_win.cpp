@@ -22,6 +22,7 @@
 #include "scanner/tanzelot/engine/twain/feeder_check.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
 #include "scanner/tanzelot/ui/about/dlg_ui_about_win.h"
+#include "scanner/tanzelot/ui/favorites/favorite_ui_win.h"
 #include "scanner/tanzelot/ui/main/dlg_ui_main_win.h"
 #include "scanner/tanzelot/ui/progress/dlg_ui_progress_win.h"
 
@@ -103,8 +104,12 @@ class AppMainDialogSite : public MainDialogSite {
   void CommandRunning(bool running) override {
     if (DeVuvez* engine = TheApp().engine()) engine->uiCommandRunning = running;
   }
+  int ModelIndex() override { return TheApp().modelIndex(); }
+  std::string DeviceName() override { return GetAppCString(appstr::kDeviceName); }
+  FileDialogs& FavoriteFileDialogs() override { return fileDialogs_; }
 
  private:
+  CommonFileDialogs fileDialogs_;
   std::string uiInfoPath_;
   std::string previewCachePath_;
 };

@@ -351,8 +351,11 @@ void CDlgUiAdjust::InvalidateSwatches() {
 }
 
 void CDlgUiAdjust::ShowRangeMessage(const std::string& text, int editId) {
-  tanz::ShowMessageBox(host_.messageOwner, text.c_str(), host_.caption.c_str(), MB_OK | MB_ICONWARNING);
+  // Without an owner of its own the box belongs to the dialog the panel sits in.
+  HWND owner = host_.messageOwner != nullptr ? host_.messageOwner : ::GetParent(GetSafeHwnd());
+  tanz::ShowMessageBox(owner, text.c_str(), host_.caption.c_str(), MB_OK | MB_ICONWARNING);
   ::SetFocus(GetDlgItem(editId));
+  if (host_.rangeMessageShown) host_.rangeMessageShown();
 }
 
 bool CDlgUiAdjust::CommitTableEdit(int id, int code) {

@@ -32,6 +32,9 @@ struct AdjustPanelHost {
   // The owner and caption of the range message boxes.
   HWND messageOwner = nullptr;
   std::string caption;
+  // A range message was shown: the dialog keeps its tab through the tab change the
+  // message's focus move may have broken off.
+  std::function<void()> rangeMessageShown;
   bool themed = false;
   // The main dialog's scale ratio: positions and sizes of the panel and its children.
   double scaleRatio = 1.0;

@@ -1,5 +1,7 @@
 #pragma once
 // One control point of the tone curve, both coordinates 0..255.
+// The most points a curve holds is the scan parameters' own limit (kMaxCurvePoints).
+#include "scanner/tanzelot/engine/params/scan_parameters.h"
 
 namespace tanzelot {
 
@@ -10,7 +12,6 @@ struct CurvePoint {
   friend bool operator!=(const CurvePoint& a, const CurvePoint& b) { return !(a == b); }
 };
 
-constexpr int kMaxCurvePoints = 16;
 constexpr int kMinCurvePoints = 2;
 // The settings hold five points; more are never read from them.
 constexpr int kStoredCurvePoints = 5;

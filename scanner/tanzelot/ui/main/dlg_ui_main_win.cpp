@@ -114,7 +114,9 @@ BOOL CALLBACK ScaleOneChild(HWND child, LPARAM data) {
 
 }  // namespace
 
-CDlgUiMain::CDlgUiMain(MainDialogSite& site) : CDialog(ids::kTemplate), site_(site) { MapHandlers(); }
+CDlgUiMain::CDlgUiMain(MainDialogSite& site) : CDialog(ids::kTemplate), site_(site), panel_(MakeAdjustHost()) {
+  MapHandlers();
+}
 
 CDlgUiMain::~CDlgUiMain() {
   if (GetSafeHwnd() != nullptr) DestroyWindow();
@@ -153,6 +155,9 @@ void CDlgUiMain::MapHandlers() {
   MapCommand(ids::kPreview, BN_CLICKED, [this] { OnPreview(); });
   MapCommand(ids::kZoom, BN_CLICKED, [this] { OnZoom(); });
   MapCommand(ids::kScan, BN_CLICKED, [this] { OnScan(); });
+  MapCommand(ids::kSave, BN_CLICKED, [this] { OnSaveFavorite(); });
+  MapCommand(ids::kLoad, BN_CLICKED, [this] { OnLoadFavorite(); });
+  MapCommand(ids::kDefault, BN_CLICKED, [this] { OnDefault(); });
 }
 
 bool CDlgUiMain::CreateForHost(HWND host, bool shown) {
@@ -443,7 +448,7 @@ void CDlgUiMain::UpdateAdjustTabs() {
 // The panel's pages are its own; it learns which page to show here.
 void CDlgUiMain::SelectPage(int page) {
   currentTab_ = page;
-  if (panel_.GetSafeHwnd() != nullptr) InvalidateRect(panel_.GetSafeHwnd(), nullptr, TRUE);
+  if (panel_.GetSafeHwnd() != nullptr) panel_.SelectPage(page);
 }
 
 void CDlgUiMain::UpdateImageSizeReadout() {
@@ -579,6 +584,7 @@ void CDlgUiMain::OnScaleInput(WPARAM wParam) {
 }
 
 void CDlgUiMain::OnTabChanging() {
+  tabGuard_ = false;
   if (HWND tabs = GetDlgItem(ids::kTabs)) {
     currentTab_ = TabCtrl_GetCurSel(tabs);
     ::SetFocus(tabs);
@@ -588,6 +594,10 @@ void CDlgUiMain::OnTabChanging() {
 void CDlgUiMain::OnTabChanged() {
   HWND tabs = GetDlgItem(ids::kTabs);
   if (tabs == nullptr) return;
+  if (tabGuard_) {
+    TabCtrl_SetCurSel(tabs, currentTab_);
+    tabGuard_ = false;
+  }
   const int selected = TabCtrl_GetCurSel(tabs);
   if (selected < 0) return;
   site_.Settings().WriteDword("AdjustTabSelect", selected);

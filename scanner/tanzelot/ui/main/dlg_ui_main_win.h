@@ -18,6 +18,7 @@
 
 #include "common/framework/dialog.h"
 #include "scanner/tanzelot/engine/uistate/ui_state_host.h"
+#include "scanner/tanzelot/ui/adjust/dlg_ui_adjust_win.h"
 #include "scanner/tanzelot/ui/combo/ds_combo_box_win.h"
 #include "scanner/tanzelot/ui/dib/my_dib_section2_win.h"
 #include "scanner/tanzelot/ui/edit/my_edit_win.h"
@@ -92,6 +93,7 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
 
   WqPreview& preview() { return preview_; }
   HWND adjustPanel() const { return panel_.GetSafeHwnd(); }
+  CDlgUiAdjust& adjustPanelDialog() { return panel_; }
   int currentTab() const { return currentTab_; }
 
   // PreviewMainView
@@ -143,6 +145,8 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   void SetControlTexts();
   void FillComboBoxes();
   void CreateAdjustPanel();
+  // What the adjustment panel takes from this dialog, its preview and its site.
+  AdjustPanelHost MakeAdjustHost();
   void ScaleWindow();
   void PlaceWindow();
   void PreparePreview();
@@ -170,6 +174,11 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   void OnHelp();
   void OnAbout();
   int ReportError(int code, UINT style);
+  // Favourites.
+  void OnSaveFavorite();
+  void OnLoadFavorite();
+  void ShowLoadedFavorite(const std::string& path);
+  void OnDefault();
 
   MainDialogSite& site_;
   CMyComboBox scanType_;
@@ -179,7 +188,7 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   CMyComboBox feeder_;
   CMyComboBox unitBox_;
   CMyEdit scale_;
-  tanz::CDialog panel_{2004};
+  CDlgUiAdjust panel_;
   MainToolbars toolbars_;
   CMyDibSection2 orientationIcon_;
   CMyDibSection2 display_;
@@ -191,6 +200,7 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   int32_t defaultPaperSize_ = 1;
   int32_t unit_ = 2;
   int currentTab_ = 0;
+  bool tabGuard_ = false;  // set by the panel's range message: the next tab change is undone
   RECT paneRect_{};
   RECT orientationRect_{};
   CropRect crop_{};  // without a pane only

@@ -13,6 +13,7 @@
 namespace tanzelot {
 
 class CDlgUiProgress;
+class FileDialogs;
 class CMyGdiplus;
 class SettingsBackend;
 struct ScanSession;
@@ -63,6 +64,12 @@ class MainDialogSite {
   // A dialog command (with its modal loops) starts / ends: while one runs the host
   // cannot disable or close the source under it.
   virtual void CommandRunning(bool running) = 0;
+  // The running model's index, which binds a favourites file to it, and its device
+  // name, which names the default favourites folder.
+  virtual int ModelIndex() = 0;
+  virtual std::string DeviceName() = 0;
+  // The file dialogs of the favourites' Save and Load (not owned).
+  virtual FileDialogs& FavoriteFileDialogs() = 0;
 };
 
 }  // namespace tanzelot
