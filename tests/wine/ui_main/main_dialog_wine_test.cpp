@@ -682,15 +682,19 @@ TEST_F(MainDialogTest, ScanIsIgnoredWhileItsPagesAreAnnounced) {
   EXPECT_EQ(site_.announced, 2);
 }
 
-// Pumps the dialog's messages as the host does for up to `limitMs` or until a tick of the
-// pane's timer came; whether one came.
+// Pumps the dialog's messages as the host does for up to `limitMs` or until a timer tick
+// for the dialog or one of its children (the adjustment panel's read-out) came; whether
+// one came.
 bool TimerTickWithin(CDlgUiMain& dialog, DWORD limitMs) {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < limitMs) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_TIMER && msg.hwnd == dialog.GetSafeHwnd()) return true;
+      if (msg.message == WM_TIMER &&
+          (msg.hwnd == dialog.GetSafeHwnd() || IsChild(dialog.GetSafeHwnd(), msg.hwnd))) {
+        return true;
+      }
       if (!dialog.PreTranslateDialogMessage(&msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

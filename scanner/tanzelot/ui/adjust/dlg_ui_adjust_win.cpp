@@ -218,6 +218,15 @@ void CDlgUiAdjust::ScrollChildren(int dx, int dy) {
   }
 }
 
+void CDlgUiAdjust::RunReadoutTimer(bool run) {
+  if (GetSafeHwnd() == nullptr) return;
+  if (run) {
+    SetTimer(GetSafeHwnd(), kReadoutTimer, 10, nullptr);
+  } else {
+    KillTimer(GetSafeHwnd(), kReadoutTimer);
+  }
+}
+
 void CDlgUiAdjust::SelectPage(int page) {
   HWND self = GetSafeHwnd();
   if (page != page_) {

@@ -48,6 +48,8 @@ class CDlgUiAdjust : public tanz::CDialog {
   void RefreshFromSettings();
   void ResetControl(int id);
   void ResetPage(int page);
+  // The read-out timer ticks only while the panel can be seen (the owner knows when).
+  void RunReadoutTimer(bool run);
 
   int currentPage() const { return page_; }
   CMyToneCurve& curve() { return curve_; }

@@ -164,7 +164,10 @@ bool CDlgUiMain::CreateForHost(HWND host, bool shown) {
   if (GetSafeHwnd() != nullptr) return true;
   if (!Create(host)) return false;
   // The template makes the window hidden, which sends no WM_SHOWWINDOW.
-  if (!shown) ::KillTimer(GetSafeHwnd(), CPreviewPane::kTimerId);
+  if (!shown) {
+    ::KillTimer(GetSafeHwnd(), CPreviewPane::kTimerId);
+    panel_.RunReadoutTimer(false);
+  }
   ShowWindow(shown ? SW_SHOW : SW_HIDE);
   if (shown) UpdateWindow(GetSafeHwnd());
   return true;
@@ -739,6 +742,9 @@ INT_PTR CDlgUiMain::OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) 
           ::KillTimer(GetSafeHwnd(), CPreviewPane::kTimerId);
         }
       }
+      // The same holds for the adjustment panel's read-out timer (a child gets no
+      // WM_SHOWWINDOW when its parent is hidden).
+      panel_.RunReadoutTimer(wParam != 0);
       return FALSE;
     case WM_SYSCOLORCHANGE:
       if (pane_) pane_->SetPaneColour(PaneColourOf(GetSysColor(COLOR_BTNFACE)));
