@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,8 +19,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fax/coverprint/paper_fit.h"
+#include "fax/coverprint/preview_template.h"
 #include "fax/recipients/data_files_win.h"
 #include "fax/recipients/fixed_text.h"
 #include "fax/recipients/recipient_ids.h"
@@ -314,6 +318,103 @@ TEST_F(CoverPageTest, PreviewStoresThePaperOutlineFittedIntoItsControl) {
   EXPECT_EQ(stored.previewPaper[1], sheet.rect.top - 5 - 5);
   EXPECT_EQ(stored.previewPaper[2], sheet.rect.right - 5);
   EXPECT_EQ(stored.previewPaper[3], sheet.rect.bottom - 5 - 5);
+}
+
+// The preview control's pixels as 32-bit BGRX rows, read from the screen.
+struct ControlPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> bits;
+  int Grey(int x, int y) const {
+    const std::uint32_t p = bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    return static_cast<int>(((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3);
+  }
+  // Mean grey of row y between x0 and x1 (inclusive).
+  int RowMean(int y, int x0, int x1) const {
+    int sum = 0;
+    for (int x = x0; x <= x1; ++x) sum += Grey(x, y);
+    return sum / (x1 - x0 + 1);
+  }
+};
+
+ControlPixels ReadControl(HWND control) {
+  ControlPixels pixels;
+  RECT client{};
+  GetClientRect(control, &client);
+  pixels.width = client.right;
+  pixels.height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(control);
+  tanz::UniqueBitmap dib(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  tanz::UniqueCreatedDc memory(CreateCompatibleDC(screen));
+  if (dib && memory) {
+    HGDIOBJ old = SelectObject(memory.get(), dib.get());
+    BitBlt(memory.get(), 0, 0, pixels.width, pixels.height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    pixels.bits.assign(first, first + static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height));
+    SelectObject(memory.get(), old);
+  }
+  ReleaseDC(control, screen);
+  return pixels;
+}
+
+TEST_F(CoverPageTest, PreviewShowsTheTemplatesTitleBoxAndLinesWhereTheLayoutPutsThem) {
+  WriteTemplate(
+      "[DEFINE]\r\nCOUNT=1\r\n[STYLE1]\r\nTITLE_STRING=FAX\r\nTITLE_FONTSIZE=24\r\nTITLE_X=12\r\nTITLE_Y=6\r\n"
+      "RECTANGLE=1\r\nLINE_COUNT=1\r\nLINE1_SX=10\r\nLINE1_SY=70\r\nLINE1_EX=-10\r\nLINE1_EY=70\r\n");
+  ControlPixels pixels;
+  const INT_PTR result = RunCoverPage([&](CoverUser& user) {
+    user.ChooseStyle(1);
+    RedrawWindow(user.sheet.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pixels = ReadControl(user.page.Control(IDC_COVER_PREVIEW));
+    user.page.SavePicture("CoverPageTest", "template-preview");
+    user.sheet.Click(IDOK);
+  });
+  EXPECT_GT(result, 0);
+  ASSERT_FALSE(pixels.bits.empty());
+  const CoverPageSettings stored = StoredCover();
+  const CoverRect outline{stored.previewPaper[0], stored.previewPaper[1], stored.previewPaper[2], stored.previewPaper[3]};
+  const CoverRect paper = PreviewCanvasPaper(outline);
+  ASSERT_GT(paper.height(), 100);
+  // A canvas pixel's place in the control: the canvas paper is shrunk into the outline
+  // less one pixel on the left and top.
+  const auto X = [&](int x) { return outline.left + 1 + x * (outline.width() - 1) / paper.width(); };
+  const auto Y = [&](int y) { return outline.top + 1 + y * (outline.height() - 1) / paper.height(); };
+  const auto darkestRowNear = [&](int y, int x0, int x1) {
+    int darkest = 255;
+    for (int row = Y(y) - 1; row <= Y(y) + 1; ++row) darkest = std::min(darkest, pixels.RowMean(row, X(x0), X(x1)));
+    return darkest;
+  };
+  const int lineRow = darkestRowNear(70, 20, paper.width() - 20);
+  const int bottomRow = darkestRowNear(paper.height() - 20, 25, paper.width() - 25);
+  const int emptyRow = pixels.RowMean(Y(45), X(20), X(paper.width() - 20));
+  EXPECT_LT(lineRow, 200) << "the style's line across the page";
+  EXPECT_LT(bottomRow, 200) << "the bottom line";
+  EXPECT_GT(emptyRow, 230) << "nothing between the title and the line";
+  // The title's black box, 24 pixels high from y 6, starting one pixel left of x 12.
+  EXPECT_LT(pixels.RowMean(Y(8), X(12), X(20)), 128);
+  EXPECT_GT(pixels.RowMean(Y(8), X(paper.width() - 30), X(paper.width() - 20)), 230) << "right of the title";
+}
+
+TEST_F(CoverPageTest, TheTemplateCanvasIsFreedWhenTheLibraryUnloads) {
+  WriteTemplate("[DEFINE]\r\nCOUNT=1\r\n[STYLE1]\r\nTITLE_STRING=FAX\r\nTITLE_FONTSIZE=20\r\n");
+  const auto previewOnce = [&] {
+    return RunCoverPage([&](CoverUser& user) {
+      user.ChooseStyle(1);
+      RedrawWindow(user.sheet.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      user.sheet.Click(IDOK);
+    });
+  };
+  // The first run loads what the system keeps for the process (classes, stock objects).
+  ASSERT_GT(previewOnce(), 0);
+  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (before == 0) GTEST_SKIP() << "this system does not count GDI objects";
+  ASSERT_GT(previewOnce(), 0);
+  const DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(CoverPageTest, CancellingTheLogoChooserEmptiesThePath) {
