@@ -401,20 +401,32 @@ TEST_F(CoverPageTest, PreviewShowsTheTemplatesTitleBoxAndLinesWhereTheLayoutPuts
 
 TEST_F(CoverPageTest, TheTemplateCanvasIsFreedWhenTheLibraryUnloads) {
   WriteTemplate("[DEFINE]\r\nCOUNT=1\r\n[STYLE1]\r\nTITLE_STRING=FAX\r\nTITLE_FONTSIZE=20\r\n");
-  const auto previewOnce = [&] {
-    return RunCoverPage([&](CoverUser& user) {
-      user.ChooseStyle(1);
-      RedrawWindow(user.sheet.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-      user.sheet.Click(IDOK);
-    });
-  };
-  // The first run loads what the system keeps for the process (classes, stock objects).
-  ASSERT_GT(previewOnce(), 0);
-  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (before == 0) GTEST_SKIP() << "this system does not count GDI objects";
-  ASSERT_GT(previewOnce(), 0);
-  const DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  EXPECT_EQ(after, before);
+  // Held here, the library stays loaded after the sheet until this test lets it go.
+  HMODULE held = LoadLibraryW(library_.c_str());
+  ASSERT_NE(held, nullptr);
+  ASSERT_GT(RunCoverPage([&](CoverUser& user) {
+    user.ChooseStyle(1);
+    RedrawWindow(user.sheet.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    user.sheet.Click(IDOK);
+  }), 0);
+  using CanvasDcProc = HDC(WINAPI*)();
+  const auto canvasDc =
+      reinterpret_cast<CanvasDcProc>(reinterpret_cast<void*>(GetProcAddress(held, "TanzTemplateCanvasDc")));
+  ASSERT_NE(canvasDc, nullptr);
+  const HDC dc = canvasDc();
+  ASSERT_NE(dc, nullptr);
+  const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+  EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+  EXPECT_EQ(GetObjectType(bitmap), static_cast<DWORD>(OBJ_BITMAP));
+  BITMAP size{};
+  GetObjectW(bitmap, sizeof size, &size);
+  EXPECT_EQ(size.bmWidth, GetSystemMetrics(SM_CXSCREEN));  // the screen's size, not the control's
+  EXPECT_EQ(size.bmHeight, GetSystemMetrics(SM_CYSCREEN));
+  // The same canvas serves every sheet of the process.
+  EXPECT_EQ(canvasDc(), dc);
+  FreeLibrary(held);
+  EXPECT_EQ(GetObjectType(dc), 0u);
+  EXPECT_EQ(GetObjectType(bitmap), 0u);
 }
 
 TEST_F(CoverPageTest, CancellingTheLogoChooserEmptiesThePath) {
