@@ -104,6 +104,9 @@ class CoverPageTest : public testing::Test {
     boxLog_ = temp_ + L"boxes.log";
     DeleteFileW(boxLog_.c_str());
     SetEnvironmentVariableW(L"TANZ_MSGBOX_LOG", boxLog_.c_str());
+    helpLog_ = temp_ + L"help.log";
+    DeleteFileW(helpLog_.c_str());
+    SetEnvironmentVariableW(L"TANZ_HELP_LOG", helpLog_.c_str());
     library_ = testbed::InstallRecipientLibrary(BinFolder() + L"testvariant\\faxrecip.dll", temp_, kPrefix);
     ASSERT_FALSE(library_.empty());
     inputs_.prefix = kPrefix;
@@ -188,6 +191,7 @@ class CoverPageTest : public testing::Test {
 
   std::wstring temp_;
   std::wstring boxLog_;
+  std::wstring helpLog_;
   std::wstring library_;
   testbed::FaxDriverInputs inputs_;
 };
@@ -427,6 +431,35 @@ TEST_F(CoverPageTest, TheTemplateCanvasIsFreedWhenTheLibraryUnloads) {
   FreeLibrary(held);
   EXPECT_EQ(GetObjectType(dc), 0u);
   EXPECT_EQ(GetObjectType(bitmap), 0u);
+}
+
+TEST_F(CoverPageTest, HelpButtonOpensTheCoverTopicAndF1OrARightClickShowsAControlsPopup) {
+  RECT styleBox{};
+  RECT subjectBox{};
+  RunCoverPage([&](CoverUser& user) {
+    user.sheet.Click(IDHELP);
+    HWND style = user.page.Control(IDC_COVER_STYLE);
+    GetWindowRect(style, &styleBox);
+    HELPINFO help{};
+    help.cbSize = sizeof(help);
+    help.iContextType = HELPINFO_WINDOW;
+    help.iCtrlId = IDC_COVER_STYLE;
+    help.hItemHandle = style;
+    SendMessageW(user.page.dialog(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    help.iCtrlId = IDC_COVER_PREVIEW;  // the preview has no help
+    help.hItemHandle = user.page.Control(IDC_COVER_PREVIEW);
+    SendMessageW(user.page.dialog(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    HWND subject = user.page.Control(IDC_COVER_SUBJECT);
+    GetWindowRect(subject, &subjectBox);
+    SendMessageW(user.page.dialog(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(subject), MAKELPARAM(5, 5));
+  });
+  const std::string file = std::string(temp_.begin(), temp_.end()) + "CPGML.CHM";
+  const std::string font = (GetACP() == 932 ? "MS Gothic, 8, " : "Tahoma, 8, ") + std::to_string(GetACP()) + ", ";
+  const auto popup = [&](int id, const RECT& box) {
+    return "popup|" + file + "::/POPTEXT.txt|" + std::to_string(id) + "|" + std::to_string(box.left) + "," +
+           std::to_string(box.top) + "|" + font + "\n";
+  };
+  EXPECT_EQ(ReadLog(helpLog_), "context|" + file + "|600\n" + popup(601, styleBox) + popup(606, subjectBox));
 }
 
 TEST_F(CoverPageTest, CancellingTheLogoChooserEmptiesThePath) {
