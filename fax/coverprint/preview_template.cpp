@@ -15,6 +15,7 @@ constexpr char16_t kTitleFace[] = u"MS Sans Serif";
 constexpr char16_t kTextFace[] = u"Arial";
 constexpr int kWeight = 400;
 constexpr int kSubjectHeight = 5;
+constexpr int kSubjectWidth = 2;
 constexpr int kBodyHeight = 1;
 constexpr int kMarginUnits = 15;
 constexpr int kRecipientGap = 2;  // pixels between the anchor and the recipient list
@@ -36,7 +37,8 @@ struct Point {
 
 Point DrawTitle(CoverCanvas& canvas, const PreviewTemplateContent& content) {
   const TemplateStyle& style = content.style;
-  canvas.SetFont({kTitleFace, content.define.charset, kWeight, style.titleFontSize});
+  const int width = content.japanese ? std::max(style.titleFontSize / 3, 1) : 0;
+  canvas.SetFont({kTitleFace, content.define.charset, kWeight, style.titleFontSize, width});
   const TextExtent extent = canvas.Measure(style.title);
   const int x = style.centred ? content.width / 2 : style.titleX;
   const int y = style.titleY;
@@ -105,7 +107,8 @@ void DrawPreviewTemplate(CoverCanvas& canvas, const PreviewTemplateContent& cont
   canvas.Line(bottom, 1);
 
   if (settings.subjectOn == 1) {
-    canvas.SetFont({kTextFace, content.define.charset, kWeight, kSubjectHeight});
+    canvas.SetFont({content.japanese ? kTitleFace : kTextFace, content.define.charset, kWeight, kSubjectHeight,
+                    kSubjectWidth});
     const std::u16string subject(FieldText(settings.subject));
     const TextExtent extent = canvas.Measure(subject);
     const int top = Offset(anchor.y, -std::int64_t{extent.height});

@@ -19,6 +19,7 @@ struct PreviewTemplateContent {
   TemplateStyle style;
   CoverPageSettings settings{};
   std::u16string dateLine;  // "DATE TIME: ..." ready to draw
+  bool japanese = false;    // the library's locale word is "JAPAN": narrower title, other subject face
   int maxRecipients = 10;   // more recipients show as the single "all users" line
   // In drawing order: manual recipients and group members, then the chosen persons,
   // which start at `firstChosenPerson`.

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kPortraitRecipients = 10;
 constexpr int kLandscapeRecipients = 5;
+constexpr UINT kLocaleWordText = 7999;  // "JAPAN" in a Japanese string table
 
 std::u16string Now() {
   SYSTEMTIME t{};
@@ -50,6 +51,7 @@ void DrawTemplatePreview(HDC preview, SendOptionsContext* context, SheetKind kin
   }
   content.settings = settings;
   content.dateLine = Now();
+  content.japanese = LoadText(context->module, kLocaleWordText) == L"JAPAN";
   content.maxRecipients = kind == SheetKind::kPortrait ? kPortraitRecipients : kLandscapeRecipients;
   PreviewRecipientList recipients = PreviewRecipients(context->data.blocks);
   content.recipients = std::move(recipients.entries);

@@ -143,6 +143,7 @@ TEST(PreviewTemplate, SwitchesTurnOnTheSubjectDateAndSenderWhereTheyHang) {
   ASSERT_NE(subject, nullptr);
   EXPECT_EQ(subject->font.face, u"Arial");
   EXPECT_EQ(subject->font.height, 5);
+  EXPECT_EQ(subject->font.width, 2);
   EXPECT_EQ(subject->x, 20);      // the last line's start
   EXPECT_EQ(subject->y, 40 - 5);  // its bottom on the anchor
 
@@ -183,6 +184,30 @@ TEST(PreviewTemplate, CentredTitlePutsTheSubjectAtThePapersCentre) {
   EXPECT_EQ(subject->x, kWidth / 2);
   EXPECT_EQ(subject->align, TextAlign::kCentre);
   EXPECT_EQ(subject->y, 8 + 10 - 5);
+}
+
+TEST(PreviewTemplate, JapaneseLocaleNarrowsTheTitleAndChangesTheSubjectFace) {
+  struct Case {
+    bool japanese;
+    int titleSize;
+    int titleWidth;
+    const char16_t* subjectFace;
+  } const kCases[] = {{false, 10, 0, u"Arial"}, {true, 10, 3, u"MS Sans Serif"}, {true, 2, 1, u"MS Sans Serif"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.titleSize);
+    PreviewTemplateContent content = Content();
+    content.japanese = c.japanese;
+    content.style.titleFontSize = c.titleSize;
+    content.settings.subjectOn = 1;
+    CopyToField(content.settings.subject, std::u16string_view(u"Quote"));
+    const auto ops = Draw(content);
+    const CanvasOp* title = TextOp(ops, u"FAX");
+    const CanvasOp* subject = TextOp(ops, u"Quote");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(title->font.width, c.titleWidth);
+    EXPECT_EQ(subject->font.face, c.subjectFace);
+  }
 }
 
 std::vector<AddressEntry> People(int n) {
