@@ -16,6 +16,7 @@ struct CanvasFont {
   int charset = 0;
   int weight = 400;
   int height = 0;  // character height in pixels
+  int width = 0;   // average character width in pixels; 0: the face's own for the height
 };
 
 struct TextExtent {

@@ -30,6 +30,7 @@ GdiCoverCanvas::~GdiCoverCanvas() {
 void GdiCoverCanvas::SetFont(const CanvasFont& font) {
   LOGFONTW face{};
   face.lfHeight = font.height;
+  face.lfWidth = font.width;
   face.lfWeight = font.weight;
   face.lfCharSet = static_cast<BYTE>(font.charset);
   const std::size_t n = font.face.size() < LF_FACESIZE - 1 ? font.face.size() : LF_FACESIZE - 1;

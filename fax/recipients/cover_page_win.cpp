@@ -14,9 +14,11 @@
 #include "fax/coverprint/cover_template.h"
 #include "fax/coverprint/private_profile_reader_win.h"
 #include "fax/coverprint/template_path.h"
+#include "fax/recipients/context_help_win.h"
 #include "fax/recipients/data_files_win.h"
 #include "fax/recipients/edit_filter_win.h"
 #include "fax/recipients/fixed_text.h"
+#include "fax/recipients/help_table.h"
 #include "fax/recipients/recipient_ids.h"
 #include "fax/recipients/send_options_context_win.h"
 #include "fax/recipients/sender_dialog_win.h"
@@ -357,7 +359,21 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->code == PSN_APPLY) return OnApply(page, context);
+      if (header->code == PSN_HELP) {
+        ShowPageHelp(page, *context, kCoverSheetHelpTopic);
+        return TRUE;
+      }
       return FALSE;
+    }
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      if (info->iContextType == HELPINFO_WINDOW) ShowControlHelp(static_cast<HWND>(info->hItemHandle), *context);
+      return TRUE;
+    }
+    case WM_CONTEXTMENU: {
+      HWND control = reinterpret_cast<HWND>(wParam);
+      if (control != page && GetParent(control) == page) ShowControlHelp(control, *context);
+      return TRUE;
     }
     default:
       return FALSE;

@@ -7,12 +7,14 @@
 #include "fax/coverprint/logo_preview.h"
 #include "fax/coverprint/paper_fit.h"
 #include "fax/recipients/recipient_ids.h"
+#include "fax/recipients/template_preview_win.h"
 
 namespace fax {
 namespace {
 
 constexpr int kShadow = 10;  // the sheet picture shows this far right and below the page
 constexpr int kFold = 30;    // the folded corner of the page
+constexpr int kCorner = 40;  // the sheet picture's corner kept from the template and logo
 
 void StoreRect(std::int16_t (&field)[4], const CoverRect& rect) {
   const int values[4] = {rect.left, rect.top, rect.right, rect.bottom};
@@ -114,7 +116,21 @@ void PaintCoverPreview(HWND page, HDC dc, SendOptionsContext* context) {
   DrawSheetPicture(canvas.get(), context->module, sheet.kind, rect);
   if (styled) {
     DrawFoldedPage(canvas.get(), outline);
+    // The template and logo are shrunk into the whole outline; the picture's corner under
+    // the fold would be painted over, so it is kept and put back.
+    tanz::UniqueCreatedDc corner(CreateCompatibleDC(dc));
+    tanz::UniqueBitmap cornerBits(CreateCompatibleBitmap(dc, kCorner, kCorner));
+    const bool kept = corner && cornerBits;
+    if (kept) {
+      const tanz::ScopedSelectObject select(corner.get(), cornerBits.get());
+      BitBlt(corner.get(), 0, 0, kCorner, kCorner, canvas.get(), rect.right - kCorner, rect.bottom - kCorner, SRCCOPY);
+    }
+    DrawTemplatePreview(canvas.get(), context, sheet.kind);
     if (settings.logoOn == 1 && settings.logoPath[0] != u'\0') DrawLogo(page, canvas.get(), context);
+    if (kept) {
+      const tanz::ScopedSelectObject select(corner.get(), cornerBits.get());
+      BitBlt(canvas.get(), rect.right - kCorner, rect.bottom - kCorner, kCorner, kCorner, corner.get(), 0, 0, SRCCOPY);
+    }
   }
   BitBlt(dc, place.left, place.top, width, height, canvas.get(), 0, 0, SRCCOPY);
 }

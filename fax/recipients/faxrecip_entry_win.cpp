@@ -4,16 +4,20 @@
 #include <commctrl.h>
 
 #include "fax/recipients/send_options_sheet_win.h"
+#include "fax/recipients/template_canvas_win.h"
 
 namespace {
 HINSTANCE g_module = nullptr;
 }
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = module;
     DisableThreadLibraryCalls(module);
   }
+  // Unloaded from a process that goes on: its GDI objects would outlive the library.
+  // At process end the system takes them back itself.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) fax::FreeProcessTemplateCanvas();
   return TRUE;
 }
 

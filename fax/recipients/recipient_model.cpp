@@ -128,4 +128,15 @@ RecordBlock<AddressEntry> CompileRecipients(const RecipientBlocks& blocks) {
   return list;
 }
 
+PreviewRecipientList PreviewRecipients(const RecipientBlocks& blocks) {
+  PreviewRecipientList list;
+  for (int m = 0; m < blocks.manual.count(); ++m) list.entries.push_back(blocks.manual[m]);
+  for (int p = 0; p < blocks.bookPersons.count(); ++p) {
+    if (InAnyGroup(blocks.bookPersons[p], blocks.chosenGroups)) list.entries.push_back(blocks.bookPersons[p]);
+  }
+  list.firstChosenPerson = list.entries.size();
+  for (int c = 0; c < blocks.chosenPersons.count(); ++c) list.entries.push_back(blocks.chosenPersons[c]);
+  return list;
+}
+
 }  // namespace fax

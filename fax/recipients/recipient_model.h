@@ -3,6 +3,7 @@
 // chosen), the recipient side (chosen persons, chosen groups with their editable member
 // lists, manual entries), the recipient count and the list compiled at OK.
 #include <string_view>
+#include <vector>
 
 #include "fax/recipients/record_block.h"
 #include "fax/recipients/records.h"
@@ -56,5 +57,14 @@ std::u16string WithoutSpaces(std::u16string_view text);
 // then every book person who belongs to a chosen group, once each, in address-book order.
 // The block keeps the chosen persons' block as it is (a zeroed tail included).
 RecordBlock<AddressEntry> CompileRecipients(const RecipientBlocks& blocks);
+
+// The recipients as the cover-sheet preview lists them: the manual entries, every book
+// person who belongs to a chosen group (once each), then the chosen persons, which start
+// at `firstChosenPerson`.
+struct PreviewRecipientList {
+  std::vector<AddressEntry> entries;
+  std::size_t firstChosenPerson = 0;
+};
+PreviewRecipientList PreviewRecipients(const RecipientBlocks& blocks);
 
 }  // namespace fax

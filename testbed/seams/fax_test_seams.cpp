@@ -8,6 +8,8 @@
 //                              "context|<file>|<topic>"
 //                              "popup|<file>|<popup id>|<x>,<y>|<font>"
 //                              "table|<file>|<control>=<popup>,...": the pairs up to {0, 0}
+// It also exports TanzTemplateCanvasDc, the DC of the cover preview's process canvas, so
+// that a test host can see the canvas freed when the library unloads.
 #include <windows.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "common/win/html_help.h"
 #include "common/win/message_box.h"
+#include "fax/recipients/template_canvas_win.h"
 #include "testbed/seams/seam_environment.h"
 
 namespace {
@@ -77,3 +80,11 @@ struct InstallRecorders {
 } g_installRecorders;
 
 }  // namespace
+
+// Made on first use like the preview makes it; after a preview it is that one.
+extern "C" __declspec(dllexport) HDC TanzTemplateCanvasDc() {
+  HDC screen = GetDC(nullptr);
+  const fax::TemplateCanvas* canvas = fax::ProcessTemplateCanvas(screen);
+  ReleaseDC(nullptr, screen);
+  return canvas != nullptr ? canvas->dc : nullptr;
+}

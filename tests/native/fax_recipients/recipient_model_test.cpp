@@ -133,6 +133,20 @@ TEST(CompileRecipientsTest, ChosenPersonsThenManualThenGroupMembersInAddressBook
   EXPECT_EQ(Names(CompileRecipients(blocks)), (std::vector<std::u16string>{u"C", u"M", u"B", u"D"}));
 }
 
+TEST(PreviewRecipientsTest, ManualThenGroupMembersOnceThenChosenPersons) {
+  RecipientBlocks blocks = Book({Person(u"1", u"A"), Person(u"2", u"B"), Person(u"3", u"C"), Person(u"4", u"D")},
+                                {Group(u"G", u"4;2;"), Group(u"H", u"2;")});
+  ASSERT_TRUE(MovePersonToRecipients(&blocks, 2));  // C
+  AddManualRecipient(&blocks, u"M", u"9");
+  ASSERT_TRUE(MoveGroupToRecipients(&blocks, 0));
+  ASSERT_TRUE(MoveGroupToRecipients(&blocks, 0));
+  const PreviewRecipientList list = PreviewRecipients(blocks);
+  std::vector<std::u16string> names;
+  for (const AddressEntry& entry : list.entries) names.push_back(NameOf(entry));
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"M", u"B", u"D", u"C"}));  // B in both groups: once
+  EXPECT_EQ(list.firstChosenPerson, 3u);
+}
+
 TEST(MovePersonTest, MovingBackAppendsToTheBookAndOutOfRangeMovesNothing) {
   RecipientBlocks blocks = Book({Person(u"1", u"A"), Person(u"2", u"B")}, {});
   ASSERT_TRUE(MovePersonToRecipients(&blocks, 0));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,8 +19,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fax/coverprint/paper_fit.h"
+#include "fax/coverprint/preview_template.h"
 #include "fax/recipients/data_files_win.h"
 #include "fax/recipients/fixed_text.h"
 #include "fax/recipients/recipient_ids.h"
@@ -100,6 +104,9 @@ class CoverPageTest : public testing::Test {
     boxLog_ = temp_ + L"boxes.log";
     DeleteFileW(boxLog_.c_str());
     SetEnvironmentVariableW(L"TANZ_MSGBOX_LOG", boxLog_.c_str());
+    helpLog_ = temp_ + L"help.log";
+    DeleteFileW(helpLog_.c_str());
+    SetEnvironmentVariableW(L"TANZ_HELP_LOG", helpLog_.c_str());
     library_ = testbed::InstallRecipientLibrary(BinFolder() + L"testvariant\\faxrecip.dll", temp_, kPrefix);
     ASSERT_FALSE(library_.empty());
     inputs_.prefix = kPrefix;
@@ -184,6 +191,7 @@ class CoverPageTest : public testing::Test {
 
   std::wstring temp_;
   std::wstring boxLog_;
+  std::wstring helpLog_;
   std::wstring library_;
   testbed::FaxDriverInputs inputs_;
 };
@@ -314,6 +322,144 @@ TEST_F(CoverPageTest, PreviewStoresThePaperOutlineFittedIntoItsControl) {
   EXPECT_EQ(stored.previewPaper[1], sheet.rect.top - 5 - 5);
   EXPECT_EQ(stored.previewPaper[2], sheet.rect.right - 5);
   EXPECT_EQ(stored.previewPaper[3], sheet.rect.bottom - 5 - 5);
+}
+
+// The preview control's pixels as 32-bit BGRX rows, read from the screen.
+struct ControlPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> bits;
+  int Grey(int x, int y) const {
+    const std::uint32_t p = bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    return static_cast<int>(((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3);
+  }
+  // Mean grey of row y between x0 and x1 (inclusive).
+  int RowMean(int y, int x0, int x1) const {
+    int sum = 0;
+    for (int x = x0; x <= x1; ++x) sum += Grey(x, y);
+    return sum / (x1 - x0 + 1);
+  }
+};
+
+ControlPixels ReadControl(HWND control) {
+  ControlPixels pixels;
+  RECT client{};
+  GetClientRect(control, &client);
+  pixels.width = client.right;
+  pixels.height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(control);
+  tanz::UniqueBitmap dib(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  tanz::UniqueCreatedDc memory(CreateCompatibleDC(screen));
+  if (dib && memory) {
+    HGDIOBJ old = SelectObject(memory.get(), dib.get());
+    BitBlt(memory.get(), 0, 0, pixels.width, pixels.height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    pixels.bits.assign(first, first + static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height));
+    SelectObject(memory.get(), old);
+  }
+  ReleaseDC(control, screen);
+  return pixels;
+}
+
+TEST_F(CoverPageTest, PreviewShowsTheTemplatesTitleBoxAndLinesWhereTheLayoutPutsThem) {
+  WriteTemplate(
+      "[DEFINE]\r\nCOUNT=1\r\n[STYLE1]\r\nTITLE_STRING=FAX\r\nTITLE_FONTSIZE=24\r\nTITLE_X=12\r\nTITLE_Y=6\r\n"
+      "RECTANGLE=1\r\nLINE_COUNT=1\r\nLINE1_SX=10\r\nLINE1_SY=70\r\nLINE1_EX=-10\r\nLINE1_EY=70\r\n");
+  ControlPixels pixels;
+  const INT_PTR result = RunCoverPage([&](CoverUser& user) {
+    user.ChooseStyle(1);
+    RedrawWindow(user.sheet.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pixels = ReadControl(user.page.Control(IDC_COVER_PREVIEW));
+    user.page.SavePicture("CoverPageTest", "template-preview");
+    user.sheet.Click(IDOK);
+  });
+  EXPECT_GT(result, 0);
+  ASSERT_FALSE(pixels.bits.empty());
+  const CoverPageSettings stored = StoredCover();
+  const CoverRect outline{stored.previewPaper[0], stored.previewPaper[1], stored.previewPaper[2], stored.previewPaper[3]};
+  const CoverRect paper = PreviewCanvasPaper(outline);
+  ASSERT_GT(paper.height(), 100);
+  // A canvas pixel's place in the control: the canvas paper is shrunk into the outline
+  // less one pixel on the left and top.
+  const auto X = [&](int x) { return outline.left + 1 + x * (outline.width() - 1) / paper.width(); };
+  const auto Y = [&](int y) { return outline.top + 1 + y * (outline.height() - 1) / paper.height(); };
+  const auto darkestRowNear = [&](int y, int x0, int x1) {
+    int darkest = 255;
+    for (int row = Y(y) - 1; row <= Y(y) + 1; ++row) darkest = std::min(darkest, pixels.RowMean(row, X(x0), X(x1)));
+    return darkest;
+  };
+  const int lineRow = darkestRowNear(70, 20, paper.width() - 20);
+  const int bottomRow = darkestRowNear(paper.height() - 20, 25, paper.width() - 25);
+  const int emptyRow = pixels.RowMean(Y(45), X(20), X(paper.width() - 20));
+  EXPECT_LT(lineRow, 200) << "the style's line across the page";
+  EXPECT_LT(bottomRow, 200) << "the bottom line";
+  EXPECT_GT(emptyRow, 230) << "nothing between the title and the line";
+  // The title's black box, 24 pixels high from y 6, starting one pixel left of x 12.
+  EXPECT_LT(pixels.RowMean(Y(8), X(12), X(20)), 128);
+  EXPECT_GT(pixels.RowMean(Y(8), X(paper.width() - 30), X(paper.width() - 20)), 230) << "right of the title";
+}
+
+TEST_F(CoverPageTest, TheTemplateCanvasIsFreedWhenTheLibraryUnloads) {
+  WriteTemplate("[DEFINE]\r\nCOUNT=1\r\n[STYLE1]\r\nTITLE_STRING=FAX\r\nTITLE_FONTSIZE=20\r\n");
+  // Held here, the library stays loaded after the sheet until this test lets it go.
+  HMODULE held = LoadLibraryW(library_.c_str());
+  ASSERT_NE(held, nullptr);
+  ASSERT_GT(RunCoverPage([&](CoverUser& user) {
+    user.ChooseStyle(1);
+    RedrawWindow(user.sheet.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    user.sheet.Click(IDOK);
+  }), 0);
+  using CanvasDcProc = HDC(WINAPI*)();
+  const auto canvasDc =
+      reinterpret_cast<CanvasDcProc>(reinterpret_cast<void*>(GetProcAddress(held, "TanzTemplateCanvasDc")));
+  ASSERT_NE(canvasDc, nullptr);
+  const HDC dc = canvasDc();
+  ASSERT_NE(dc, nullptr);
+  const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+  EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+  EXPECT_EQ(GetObjectType(bitmap), static_cast<DWORD>(OBJ_BITMAP));
+  BITMAP size{};
+  GetObjectW(bitmap, sizeof size, &size);
+  EXPECT_EQ(size.bmWidth, GetSystemMetrics(SM_CXSCREEN));  // the screen's size, not the control's
+  EXPECT_EQ(size.bmHeight, GetSystemMetrics(SM_CYSCREEN));
+  // The same canvas serves every sheet of the process.
+  EXPECT_EQ(canvasDc(), dc);
+  FreeLibrary(held);
+  EXPECT_EQ(GetObjectType(dc), 0u);
+  EXPECT_EQ(GetObjectType(bitmap), 0u);
+}
+
+TEST_F(CoverPageTest, HelpButtonOpensTheCoverTopicAndF1OrARightClickShowsAControlsPopup) {
+  RECT styleBox{};
+  RECT subjectBox{};
+  RunCoverPage([&](CoverUser& user) {
+    user.sheet.Click(IDHELP);
+    HWND style = user.page.Control(IDC_COVER_STYLE);
+    GetWindowRect(style, &styleBox);
+    HELPINFO help{};
+    help.cbSize = sizeof(help);
+    help.iContextType = HELPINFO_WINDOW;
+    help.iCtrlId = IDC_COVER_STYLE;
+    help.hItemHandle = style;
+    SendMessageW(user.page.dialog(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    help.iCtrlId = IDC_COVER_PREVIEW;  // the preview has no help
+    help.hItemHandle = user.page.Control(IDC_COVER_PREVIEW);
+    SendMessageW(user.page.dialog(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    HWND subject = user.page.Control(IDC_COVER_SUBJECT);
+    GetWindowRect(subject, &subjectBox);
+    SendMessageW(user.page.dialog(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(subject), MAKELPARAM(5, 5));
+  });
+  const std::string file = std::string(temp_.begin(), temp_.end()) + "CPGML.CHM";
+  const std::string font = (GetACP() == 932 ? "MS Gothic, 8, " : "Tahoma, 8, ") + std::to_string(GetACP()) + ", ";
+  const auto popup = [&](int id, const RECT& box) {
+    return "popup|" + file + "::/POPTEXT.txt|" + std::to_string(id) + "|" + std::to_string(box.left) + "," +
+           std::to_string(box.top) + "|" + font + "\n";
+  };
+  EXPECT_EQ(ReadLog(helpLog_), "context|" + file + "|600\n" + popup(601, styleBox) + popup(606, subjectBox));
 }
 
 TEST_F(CoverPageTest, CancellingTheLogoChooserEmptiesThePath) {
