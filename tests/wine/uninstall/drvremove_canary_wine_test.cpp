@@ -426,6 +426,60 @@ TEST_F(DrvremoveCanaryTest, SelectingThePrinterAndPressingUninstallRemovesOnlyTh
   ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
 }
 
+// The program's message box on screen: a dialog-class top-level window of the process other
+// than its main window.
+HWND ProgramMessageBox(DWORD processId, HWND mainWindow) {
+  struct Search {
+    DWORD processId;
+    HWND mainWindow;
+    HWND found;
+  } search{processId, mainWindow, nullptr};
+  EnumWindows(
+      [](HWND candidate, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(candidate, &owner);
+        char className[32] = {};
+        GetClassNameA(candidate, className, sizeof className);
+        if (owner != wanted->processId || candidate == wanted->mainWindow || !IsWindowVisible(candidate) ||
+            lstrcmpA(className, "#32770") != 0) {
+          return TRUE;
+        }
+        wanted->found = candidate;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Without the box recorder the completion prompt is really shown over the finished
+// checklist; once it is answered the main window ends by itself.
+TEST_F(DrvremoveCanaryTest, TheFinishedChecklistStandsUnderTheCompletionPrompt) {
+  SetEnvironmentVariableA("TANZ_MSGBOX_LOG", nullptr);
+  char expected[256] = {};
+  LoadStringA(GetModuleHandleA(nullptr), 199, expected, sizeof expected);
+  std::string text;
+  bool exitEnabled = true;
+  const DWORD code = Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [&](HANDLE process, HWND window) {
+    HWND box = nullptr;
+    for (int i = 0; i < 1200 && !box && WaitForSingleObject(process, 100) == WAIT_TIMEOUT; ++i) {
+      box = ProgramMessageBox(GetProcessId(process), window);
+    }
+    ASSERT_NE(box, nullptr);
+    char shown[256] = {};
+    GetDlgItemTextA(box, 0xFFFF, shown, sizeof shown);
+    text = shown;
+    exitEnabled = IsWindowEnabled(GetDlgItem(window, IDC_EXIT)) != FALSE;
+    EXPECT_TRUE(testbed::SaveDialogPicture(window, "DrvremoveCanaryTest", "finished_checklist"));
+    EXPECT_TRUE(testbed::SaveDialogPicture(box, "DrvremoveCanaryTest", "completion_prompt"));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(code, static_cast<DWORD>(IDOK));
+  EXPECT_EQ(text, expected);
+  EXPECT_FALSE(exitEnabled);  // the prompt comes before the main window takes over again
+  EXPECT_FALSE(PrinterExists(kMakerPrinter));
+}
+
 // A script that asks for what belongs to the system or to others. The run takes the
 // maker's objects as usual, leaves the canary whole and says what it refused.
 struct HostileScript {
