@@ -4,6 +4,7 @@
 //   TANZ_MSGBOX_ANSWER=<id>      the button the recorded boxes answer (default IDOK)
 //   TANZ_RESTART_LOG=<file>      a restart of Windows is appended to the file instead
 //                                (unset: every restart fails, none happens)
+//   TANZ_REFUSAL_LOG=<file>      every refused script entry is appended to the file too
 #include <windows.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "testbed/seams/seam_environment.h"
 #include "uninstall/app/program_start_win.h"
 #include "uninstall/app/remove_dlg_win.h"
+#include "uninstall/platform/refusal_log_win.h"
 #include "uninstall/platform/restart_win.h"
 
 namespace uninstall {
@@ -28,11 +30,17 @@ bool RecordExit(unsigned flags) { return Record(flags == EWX_REBOOT ? "reboot" :
 
 const RestartCalls kRecordingCalls = {RecordPrivilege, RecordExit};
 
+void RecordRefusal(const std::string& line) {
+  const std::string log = tanz_test::EnvValue("TANZ_REFUSAL_LOG");
+  if (!log.empty()) std::ofstream(log, std::ios::app) << line << "\n";
+}
+
 }  // namespace
 
 void InstallProgramSeams() {
   tanz_test::InstallMessageBoxRecorderFromEnvironment();
   CRemoveDlg::SetRestartCalls(&kRecordingCalls);
+  SetRefusalSink(RecordRefusal);
 }
 
 }  // namespace uninstall

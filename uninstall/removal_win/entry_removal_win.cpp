@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "uninstall/platform/path_parts.h"
+#include "uninstall/platform/refusal_log_win.h"
 #include "uninstall/platform/special_directory_win.h"
 #include "uninstall/platform/system_changes_win.h"
 #include "uninstall/platform/win_handles_win.h"
@@ -258,7 +259,7 @@ void RemoveRegistryKeys(UninstallDatabase& database) {
     if (root == nullptr || key.empty()) continue;
     if (valueName.empty()) {
       if (IsGuardedKey(root, key)) {
-        OutputDebugStringA(("drvremove: key left alone: " + key + "\n").c_str());
+        LogRefusal(Stripped(parts[0]) + "\\" + key, "a guarded key");
         continue;
       }
       if (!flag.empty() && flag[0] == '1') {

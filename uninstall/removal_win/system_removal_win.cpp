@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "uninstall/platform/path_parts.h"
+#include "uninstall/platform/refusal_log_win.h"
 #include "uninstall/platform/special_directory_win.h"
 #include "uninstall/platform/win_handles_win.h"
 #include "uninstall/rules/oem_inf_match.h"
@@ -101,7 +102,11 @@ void RemoveServices(UninstallDatabase& database) {
   UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE));
   if (!manager) return;
   for (const std::string& name : database.removeSet.List(ListKind::Services)) {
-    if (name.empty() || TextsEqual(name, "Spooler")) continue;
+    if (name.empty()) continue;
+    if (TextsEqual(name, "Spooler")) {
+      LogRefusal(name, "the print service");
+      continue;
+    }
     UniqueServiceHandle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_ALL_ACCESS));
     if (!service) continue;
     if (DeleteService(service.get()) || GetLastError() == ERROR_SERVICE_MARKED_FOR_DELETE) database.rebootNeeded = 1;

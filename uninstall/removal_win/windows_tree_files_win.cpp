@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "uninstall/platform/refusal_log_win.h"
 #include "uninstall/platform/system_changes_win.h"
 #include "uninstall/platform/win_handles_win.h"
 
@@ -50,8 +51,7 @@ FileDeletion WindowsTreeFiles::DeleteFile(const std::string& path) { return Dele
 bool WindowsTreeFiles::RemoveFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) != FALSE; }
 
 void WindowsTreeFiles::LogSkipped(const std::string& path, const char* reason) {
-  const std::string line = "drvremove: left alone: " + path + " (" + reason + ")\n";
-  OutputDebugStringA(line.c_str());
+  LogRefusal(path, reason);
 }
 
 ProtectedFolders SystemProtectedFolders() {

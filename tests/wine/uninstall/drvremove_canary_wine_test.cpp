@@ -426,5 +426,117 @@ TEST_F(DrvremoveCanaryTest, SelectingThePrinterAndPressingUninstallRemovesOnlyTh
   ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
 }
 
+// The program's message box on screen: a dialog-class top-level window of the process other
+// than its main window.
+HWND ProgramMessageBox(DWORD processId, HWND mainWindow) {
+  struct Search {
+    DWORD processId;
+    HWND mainWindow;
+    HWND found;
+  } search{processId, mainWindow, nullptr};
+  EnumWindows(
+      [](HWND candidate, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(candidate, &owner);
+        char className[32] = {};
+        GetClassNameA(candidate, className, sizeof className);
+        if (owner != wanted->processId || candidate == wanted->mainWindow || !IsWindowVisible(candidate) ||
+            lstrcmpA(className, "#32770") != 0) {
+          return TRUE;
+        }
+        wanted->found = candidate;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Without the box recorder the completion prompt is really shown over the finished
+// checklist; once it is answered the main window ends by itself.
+TEST_F(DrvremoveCanaryTest, TheFinishedChecklistStandsUnderTheCompletionPrompt) {
+  SetEnvironmentVariableA("TANZ_MSGBOX_LOG", nullptr);
+  char expected[256] = {};
+  LoadStringA(GetModuleHandleA(nullptr), 199, expected, sizeof expected);
+  std::string text;
+  bool exitEnabled = true;
+  const DWORD code = Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [&](HANDLE process, HWND window) {
+    HWND box = nullptr;
+    for (int i = 0; i < 1200 && !box && WaitForSingleObject(process, 100) == WAIT_TIMEOUT; ++i) {
+      box = ProgramMessageBox(GetProcessId(process), window);
+    }
+    ASSERT_NE(box, nullptr);
+    char shown[256] = {};
+    GetDlgItemTextA(box, 0xFFFF, shown, sizeof shown);
+    text = shown;
+    exitEnabled = IsWindowEnabled(GetDlgItem(window, IDC_EXIT)) != FALSE;
+    EXPECT_TRUE(testbed::SaveDialogPicture(window, "DrvremoveCanaryTest", "finished_checklist"));
+    EXPECT_TRUE(testbed::SaveDialogPicture(box, "DrvremoveCanaryTest", "completion_prompt"));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(code, static_cast<DWORD>(IDOK));
+  EXPECT_EQ(text, expected);
+  EXPECT_FALSE(exitEnabled);  // the prompt comes before the main window takes over again
+  EXPECT_FALSE(PrinterExists(kMakerPrinter));
+}
+
+// A script that asks for what belongs to the system or to others. The run takes the
+// maker's objects as usual, leaves the canary whole and says what it refused.
+struct HostileScript {
+  const char* name;
+  const char* keys;      // registry lines added to the maker's own key
+  const char* sections;  // other sections of the maker's driver section CAN
+  const char* refusal;   // a line of the refusal log
+};
+
+class DrvremoveHostileScriptTest : public DrvremoveCanaryTest,
+                                   public ::testing::WithParamInterface<HostileScript> {};
+
+TEST_P(DrvremoveHostileScriptTest, LeavesTheCanaryAndLogsTheRefusal) {
+  PutFile(driverDir_ + "\\" + kScriptName, std::string("[UnPrinterDrivers]\r\n") + kMakerDriver +
+                                               ",CAN\r\n"
+                                               "[CAN.Files]\r\ncanary_maker.dll\r\n"
+                                               "[CAN.RegistryKeys]\r\n"
+                                               "HKLM,\"SOFTWARE\\NORVEL TASCOMI\\Canary\",\"\",1\r\n" +
+                                               GetParam().keys +
+                                               "[CAN.DeleteLoadRun]\r\nCanaryMaker,canary_maker.exe\r\n"
+                                               "[CAN.DeleteIni]\r\ndrvcanary.ini,Sec,CanaryKey\r\n" +
+                                               GetParam().sections);
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string refusals = std::string(temp) + "drvcanary_refusals.log";
+  DeleteFileA(refusals.c_str());
+  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", refusals.c_str());
+  const std::map<std::string, std::string> before = Canary();
+  std::map<std::string, std::string> pendingBefore;
+  SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingBefore);
+
+  Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [](HANDLE, HWND) {});
+  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", nullptr);
+
+  ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
+  const std::string log = FileText(refusals);
+  EXPECT_NE(log.find(GetParam().refusal), std::string::npos) << log;
+  DeleteFileA(refusals.c_str());
+}
+
+const HostileScript kHostileScripts[] = {
+    {"RegistryRoots", "HKLM,SOFTWARE,\"\",1\r\n", "",
+     "drvremove: left alone: HKLM\\SOFTWARE (a guarded key)"},
+    {"ClassRegistrations", "HKCR,CLSID,\"\",1\r\n", "",
+     "drvremove: left alone: HKCR\\CLSID (a guarded key)"},
+    {"SpoolerService", "", "[CAN.Services]\r\nSpooler\r\n", "drvremove: left alone: Spooler (the print service)"},
+    {"GroupAboveTheProgramsFolder", "", "[CAN.Shortcuts]\r\n..\\..\\Windows,,\r\n",
+     "drvremove: left alone: ..\\..\\Windows (leaves the programs folder)"},
+    {"GroupOnADrive", "", "[CAN.Shortcuts]\r\nC:\\Program Files,,\r\n",
+     "drvremove: left alone: C:\\Program Files (leaves the programs folder)"},
+    // The fixture's OEMPaths value "Hostile" names Program Files.
+    {"OemPathsProgramFiles", "", "[CAN.Monitors]\r\nLocal Port\r\n[CAN.PrintProcessors]\r\nwinprint\r\n",
+     "drvremove: left alone: C:\\Program Files ("},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, DrvremoveHostileScriptTest, ::testing::ValuesIn(kHostileScripts),
+                         [](const ::testing::TestParamInfo<HostileScript>& row) { return row.param.name; });
+
 }  // namespace
 }  // namespace uninstall
