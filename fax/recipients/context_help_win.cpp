@@ -65,4 +65,19 @@ void ShowControlHelp(HWND control, const SendOptionsContext& context) {
   tanz::CallHtmlHelp(control, texts.c_str(), tanz::kHelpDisplayTextPopup, reinterpret_cast<uintptr_t>(&popupText));
 }
 
+bool HandleControlHelpMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                              const SendOptionsContext& context) {
+  if (message == WM_HELP) {
+    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+    if (info->iContextType == HELPINFO_WINDOW) ShowControlHelp(static_cast<HWND>(info->hItemHandle), context);
+    return true;
+  }
+  if (message == WM_CONTEXTMENU) {
+    HWND control = reinterpret_cast<HWND>(wParam);
+    if (control != page && GetParent(control) == page) ShowControlHelp(control, context);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace fax

@@ -12,4 +12,9 @@ void ShowPageHelp(HWND page, const SendOptionsContext& context, int topic);
 // For WM_HELP and WM_CONTEXTMENU: the control's popup, when the help table has one.
 void ShowControlHelp(HWND control, const SendOptionsContext& context);
 
+// A page's WM_HELP (F1) and WM_CONTEXTMENU (right click on one of its controls): shows the
+// control's popup; whether the message was one of the two (then the page returns TRUE).
+bool HandleControlHelpMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                              const SendOptionsContext& context);
+
 }  // namespace fax

@@ -371,16 +371,9 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       }
     case WM_NOTIFY:
       return OnNotify(page, context, reinterpret_cast<const NMHDR*>(lParam));
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      if (info->iContextType == HELPINFO_WINDOW) ShowControlHelp(static_cast<HWND>(info->hItemHandle), *context);
-      return TRUE;
-    }
-    case WM_CONTEXTMENU: {
-      HWND control = reinterpret_cast<HWND>(wParam);
-      if (control != page && GetParent(control) == page) ShowControlHelp(control, *context);
-      return TRUE;
-    }
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+      return HandleControlHelpMessage(page, message, wParam, lParam, *context) ? TRUE : FALSE;
     default:
       return FALSE;
   }

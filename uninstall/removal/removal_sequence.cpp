@@ -1,5 +1,6 @@
 #include "uninstall/removal/removal_sequence.h"
 
+#include "uninstall/flow/busy_scope.h"
 #include "uninstall/platform/unresolved_path_exception.h"
 
 namespace uninstall {
@@ -10,17 +11,6 @@ constexpr int kCodeWin32s = 1;
 constexpr int kCodeWin95 = 2;
 constexpr int kCodeWin98 = 3;
 constexpr int kCodeWinMe = 7;
-
-class BusyScope {
- public:
-  explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~BusyScope() { flag_ = false; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 

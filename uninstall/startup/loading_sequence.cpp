@@ -1,5 +1,6 @@
 #include "uninstall/startup/loading_sequence.h"
 
+#include "uninstall/flow/busy_scope.h"
 #include "uninstall/platform/unresolved_path_exception.h"
 
 namespace uninstall {
@@ -8,18 +9,6 @@ namespace {
 // Ticks the spooler gets to stop and then to start (steps 3 and 5).
 constexpr int kStopWaitTicks = 8;
 constexpr int kStartWaitTicks = 3;
-
-// Clears a flag however the scope is left.
-class BusyScope {
- public:
-  explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~BusyScope() { flag_ = false; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 

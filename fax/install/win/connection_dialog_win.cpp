@@ -41,10 +41,7 @@ INT_PTR CALLBACK ConnectionDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 }  // namespace
 
 DialogAnswer AskConnection(InstallRequest& request) {
-  const INT_PTR result = DialogBoxParamW(request.module, MAKEINTRESOURCEW(ids::kConnectionDialog),
-                                         request.owner, ConnectionDialogProc,
-                                         reinterpret_cast<LPARAM>(&request));
-  return result == 1 ? DialogAnswer::kOk : DialogAnswer::kCancel;
+  return RunRequestDialog(request, ids::kConnectionDialog, ConnectionDialogProc);
 }
 
 }  // namespace faxinstall

@@ -21,4 +21,10 @@ void PrepareHelperDialog(HWND dialog, HMODULE module, const std::string& caption
   }
 }
 
+DialogAnswer RunRequestDialog(InstallRequest& request, int templateId, DLGPROC proc) {
+  const INT_PTR result = DialogBoxParamW(request.module, MAKEINTRESOURCEW(templateId), request.owner, proc,
+                                         reinterpret_cast<LPARAM>(&request));
+  return result == 1 ? DialogAnswer::kOk : DialogAnswer::kCancel;
+}
+
 }  // namespace faxinstall

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "fax/install/win/install_request_win.h"
+
 namespace faxinstall {
 
 // Control ids of dialogs 101-103 and the string ids of their texts.
@@ -29,5 +31,10 @@ std::wstring LoadDialogText(HMODULE module, UINT id);
 // Caption, texts and the place over the owner (or the screen without one).
 void PrepareHelperDialog(HWND dialog, HMODULE module, const std::string& caption,
                          std::initializer_list<ControlText> texts);
+
+// Dialogs 101 and 102 as modal dialogs over the request's owner, with the request as their
+// creation parameter; OK when the dialog ended with 1. A dialog that cannot be made
+// counts as Cancel.
+DialogAnswer RunRequestDialog(InstallRequest& request, int templateId, DLGPROC proc);
 
 }  // namespace faxinstall

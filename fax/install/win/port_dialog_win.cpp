@@ -99,10 +99,7 @@ INT_PTR CALLBACK PortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 DialogAnswer AskPort(InstallRequest& request) {
-  const INT_PTR result = DialogBoxParamW(request.module, MAKEINTRESOURCEW(ids::kPortDialog),
-                                         request.owner, PortDialogProc,
-                                         reinterpret_cast<LPARAM>(&request));
-  return result == 1 ? DialogAnswer::kOk : DialogAnswer::kCancel;
+  return RunRequestDialog(request, ids::kPortDialog, PortDialogProc);
 }
 
 }  // namespace faxinstall
