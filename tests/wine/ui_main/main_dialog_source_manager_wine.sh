@@ -3,7 +3,8 @@
 # simulated network devices on loopback: a setting written at once by its control, a
 # preview and Scan with the transferred page checked against the device's pattern,
 # Escape asking the host to close, a preview with paper in the feeder shown as a warning
-# that closes nothing, and a device fault that does close.
+# that closes nothing, a device fault that does close, and a host's German C locale
+# that leaves the read-outs as they are.
 #   main_dialog_source_manager_wine.sh DEVICESIM IMAGECHECK
 set -u
 sim=$1
@@ -79,6 +80,18 @@ out=$(host_session open ui:dialog:1003 ui:click:1000 enable-ui wait-closereq:120
 expect "device fault: a close request after the message" "$out" '^ui ok click:1000$' \
   '^wait-closereq:120000 .*via=MSG_PROCESSEVENT' '^close .* rc=0( |$)'
 [ -s "$work/boxes.log" ] && pass "device fault: a message was shown" || fail "device fault: no message" "$out"
+
+# 5. A host that set its C library to German conventions before opening the source: the
+#    read-outs keep their points (A4 at 300 dpi in colour) and Scale its number.
+start_network_device locale 127.0.63.24
+for locale in German_Germany.1252 ""; do
+  out=$(LANG=de_DE.UTF-8 host_session "setlocale:$locale" open ui:dialog:1003 ui:select:2008=24 \
+    ui:select:2009=300 ui:select:2013=1 'ui:expect:2011=24.88 MB' 'ui:expect:2060=100' ui:key:27 enable-ui \
+    wait-closereq:60000 disable close)
+  expect "German host locale '$locale': read-outs unchanged" "$out" '^setlocale:.* decimal=,$' \
+    '^ui ok expect:2011=24.88 MB$' '^ui ok expect:2060=100$' '^disable .* rc=0( |$)'
+done
+stop_device
 
 echo "$passed passed, $failures failed"
 [ $failures -eq 0 ]
