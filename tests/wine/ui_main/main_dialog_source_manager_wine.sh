@@ -4,7 +4,8 @@
 # preview and Scan with the transferred page checked against the device's pattern,
 # Escape asking the host to close, a preview with paper in the feeder shown as a warning
 # that closes nothing, a device fault that does close, and a host's German C locale
-# that leaves the read-outs as they are, and Zoom scanning the crop once, its undo nothing.
+# that leaves the read-outs as they are, Zoom scanning the crop once, its undo nothing,
+# and a reopened dialog getting its preview back.
 #   main_dialog_source_manager_wine.sh DEVICESIM IMAGECHECK
 set -u
 sim=$1
@@ -120,6 +121,24 @@ if [ -n "${zh:-}" ] && [ $((zl + zw)) -le "$pw" ] && [ $((zt + zh)) -le "$ph" ] 
 else
   fail "zoom: window" "  $(grep -E '^window#' "$work/zoom.trace")"
 fi
+stop_device
+
+# 7. Reopening in the same session brings the preview back: Zoom then has a preview to
+#    zoom into and scans (a dialog without a preview scans nothing for Zoom).
+start_network_device reopen 127.0.63.26
+out=$(host_session open ui:dialog:1003 ui:click:1000 ui:key:27 enable-ui wait-closereq:120000 disable \
+  ui:dialog:1003 ui:shot:reopened ui:click:1001 ui:key:27 enable-ui wait-closereq:120000 disable close)
+expect "reopen: both dialogs worked" "$out" '^ui ok shot:reopened$' '^ui ok click:1001$' '^close .* rc=0( |$)'
+starts=$(grep -c '^start#' "$work/reopen.trace")
+[ "$starts" = 2 ] && pass "reopen: the preview came back, Zoom scanned its crop" ||
+  fail "reopen: scans" "  $(grep -E '^(window|start)#' "$work/reopen.trace")"
+stop_device
+start_network_device nopreview 127.0.63.27
+out=$(host_session open ui:dialog:1003 ui:click:1001 ui:key:27 enable-ui wait-closereq:120000 disable close)
+expect "no preview: the dialog worked" "$out" '^ui ok click:1001$' '^close .* rc=0( |$)'
+starts=$(grep -c '^start#' "$work/nopreview.trace")
+[ "$starts" = 0 ] && pass "no preview: Zoom scanned nothing" ||
+  fail "no preview: scans" "  $(grep -E '^(window|start)#' "$work/nopreview.trace")"
 stop_device
 
 echo "$passed passed, $failures failed"
