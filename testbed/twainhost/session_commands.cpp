@@ -22,6 +22,9 @@
 //   events:N                  sends N MSG_PROCESSEVENT with a message of its own (not one
 //                             of the queue); prints how long the longest call took
 //   time:STEP                 runs STEP, then prints how long it took
+//   setlocale:[NAME]          what a host may do to its C library before opening the source:
+//                             setlocale(LC_ALL, NAME) ("" without NAME); prints the locale
+//                             and its decimal point
 //   imageinfo, setupmem, layout:L:T:R:B, native:PATH, file:PATH,
 //   memory:PATH[:host|source][:pointer|handle]   image layout and transfers (transfer_commands.h)
 // Numbers may be decimal or 0x hex. TWAIN failures are reported, not fatal.
@@ -29,6 +32,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +169,7 @@ class Session {
     if (verb == "raw" && p.size() == 4) return Raw(step, p);
     if (verb == "cycles" && p.size() == 2) return Cycles(step, p[1]);
     if (verb == "keepalive" && p.size() == 1) return KeepAlive(step);
+    if (verb == "setlocale" && step.size() >= 10) return SetLocale(step, step.substr(10));
     if (verb == "events" && p.size() == 2) {
       unsigned long count = 0;
       return ParseNumber(p[1], &count) && count > 0 && Events(step, count);
@@ -217,6 +222,13 @@ class Session {
       }
     }
     PrintLine(step + (wanted != 0 ? " timeout" : " done") + " offered=" + std::to_string(offered));
+    return true;
+  }
+
+  bool SetLocale(const std::string& step, const std::string& name) {
+    const char* now = setlocale(LC_ALL, name.c_str());
+    const std::string shown = now != nullptr ? now : "(refused)";
+    PrintLine(step + " locale=" + shown + " decimal=" + localeconv()->decimal_point);
     return true;
   }
 

@@ -3,7 +3,9 @@
 # simulated network devices on loopback: a setting written at once by its control, a
 # preview and Scan with the transferred page checked against the device's pattern,
 # Escape asking the host to close, a preview with paper in the feeder shown as a warning
-# that closes nothing, and a device fault that does close.
+# that closes nothing, a device fault that does close, and a host's German C locale
+# that leaves the read-outs as they are, Zoom scanning the crop once, its undo nothing,
+# and a reopened dialog getting its preview back.
 #   main_dialog_source_manager_wine.sh DEVICESIM IMAGECHECK
 set -u
 sim=$1
@@ -79,6 +81,65 @@ out=$(host_session open ui:dialog:1003 ui:click:1000 enable-ui wait-closereq:120
 expect "device fault: a close request after the message" "$out" '^ui ok click:1000$' \
   '^wait-closereq:120000 .*via=MSG_PROCESSEVENT' '^close .* rc=0( |$)'
 [ -s "$work/boxes.log" ] && pass "device fault: a message was shown" || fail "device fault: no message" "$out"
+
+# 5. A host that set its C library to German conventions before opening the source: the
+#    read-outs keep their points (A4 at 300 dpi in colour) and Scale its number.
+start_network_device locale 127.0.63.24
+for locale in German_Germany.1252 ""; do
+  out=$(LANG=de_DE.UTF-8 host_session "setlocale:$locale" open ui:dialog:1003 ui:select:2008=24 \
+    ui:select:2009=300 ui:select:2013=1 'ui:expect:2011=24.88 MB' 'ui:expect:2060=100' ui:key:27 enable-ui \
+    wait-closereq:60000 disable close)
+  expect "German host locale '$locale': read-outs unchanged" "$out" '^setlocale:.* decimal=,$' \
+    '^ui ok expect:2011=24.88 MB$' '^ui ok expect:2060=100$' '^disable .* rc=0( |$)'
+done
+stop_device
+
+# 6. Zoom scans the crop of a preview after a drag; Zoom again shows the whole preview
+#    again without scanning.
+start_network_device zoom 127.0.63.25
+out=$(host_session open ui:dialog:1003 ui:click:1000 ui:text:2150 ui:drag:60,60,200,250 ui:click:1001 \
+  ui:text:2150 ui:click:1001 ui:text:2150 ui:key:27 enable-ui wait-closereq:120000 disable close)
+expect "zoom: both clicks ran" "$out" '^ui ok drag:60,60,200,250$' '^ui ok click:1001$' '^close .* rc=0( |$)'
+heights=$(printf '%s\n' "$out" | sed -n 's/^ui text 2150=//p' | tr '\n' '|')
+first=${heights%%|*}
+last=$(printf '%s' "$heights" | awk -F'|' '{print $(NF-1)}')
+[ -n "$first" ] && [ "$first" = "$last" ] && pass "zoom: the read-out is back after the second click" ||
+  fail "zoom: read-out" "  heights: $heights"
+windows=$(grep -c '^window#' "$work/zoom.trace")
+starts=$(grep -c '^start#' "$work/zoom.trace")
+if [ "$windows" = 2 ] && [ "$starts" = 2 ]; then
+  pass "zoom: one scan for the preview, one for the zoom, none to go back"
+else
+  fail "zoom: scans" "  $(grep -E '^(window|start)#' "$work/zoom.trace")"
+fi
+# The zoom's window is the crop: inside the preview's, and smaller.
+read -r pw ph zl zt zw zh <<<"$(awk '/^window#1 /{for(i=1;i<=NF;i++){split($i,a,"=");v1[a[1]]=a[2]}}
+  /^window#2 /{for(i=1;i<=NF;i++){split($i,a,"=");v2[a[1]]=a[2]}}
+  END{print v1["width"], v1["height"], v2["left"], v2["top"], v2["width"], v2["height"]}' "$work/zoom.trace")"
+if [ -n "${zh:-}" ] && [ $((zl + zw)) -le "$pw" ] && [ $((zt + zh)) -le "$ph" ] && [ $((zw * zh)) -lt $((pw * ph)) ]; then
+  pass "zoom: the scanned window is the crop"
+else
+  fail "zoom: window" "  $(grep -E '^window#' "$work/zoom.trace")"
+fi
+stop_device
+
+# 7. Reopening in the same session brings the preview back: Zoom then has a preview to
+#    zoom into and scans (a dialog without a preview scans nothing for Zoom).
+start_network_device reopen 127.0.63.26
+out=$(host_session open ui:dialog:1003 ui:click:1000 ui:key:27 enable-ui wait-closereq:120000 disable \
+  ui:dialog:1003 ui:shot:reopened ui:click:1001 ui:key:27 enable-ui wait-closereq:120000 disable close)
+expect "reopen: both dialogs worked" "$out" '^ui ok shot:reopened$' '^ui ok click:1001$' '^close .* rc=0( |$)'
+starts=$(grep -c '^start#' "$work/reopen.trace")
+[ "$starts" = 2 ] && pass "reopen: the preview came back, Zoom scanned its crop" ||
+  fail "reopen: scans" "  $(grep -E '^(window|start)#' "$work/reopen.trace")"
+stop_device
+start_network_device nopreview 127.0.63.27
+out=$(host_session open ui:dialog:1003 ui:click:1001 ui:key:27 enable-ui wait-closereq:120000 disable close)
+expect "no preview: the dialog worked" "$out" '^ui ok click:1001$' '^close .* rc=0( |$)'
+starts=$(grep -c '^start#' "$work/nopreview.trace")
+[ "$starts" = 0 ] && pass "no preview: Zoom scanned nothing" ||
+  fail "no preview: scans" "  $(grep -E '^(window|start)#' "$work/nopreview.trace")"
+stop_device
 
 echo "$passed passed, $failures failed"
 [ $failures -eq 0 ]

@@ -8,18 +8,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <optional>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/framework/win_app.h"
+#include "common/win/gdi_scope.h"
 #include "common/win/html_help.h"
 #include "common/win/message_box.h"
 #include "scanner/tanzelot/engine/settings/settings_routines.h"
+#include "scanner/tanzelot/ui/dib/my_dib_section2_win.h"
 #include "scanner/tanzelot/ui/favorites/favorite_record.h"
 #include "scanner/tanzelot/ui/favorites/favorite_ui_win.h"
 #include "scanner/tanzelot/ui/gdiplus/my_gdiplus_win.h"
@@ -27,6 +31,7 @@
 #include "scanner/tanzelot/ui/main/dlg_ui_main_win.h"
 #include "scanner/tanzelot/ui/progress/dlg_ui_progress_win.h"
 #include "testbed/resources/testing/stand_in_resources_suite.h"
+#include "testbed/uidriver/screenshot_win.h"
 #include "testbed/uidriver/ui_driver_win.h"
 #include "tests/native/settings/memory_settings.h"
 #include "tests/wine/ui_gdiplus/recording_gdiplus.h"
@@ -732,6 +737,109 @@ TEST_F(MainDialogTest, HelpOpensTheFileBesideTheSourceOrNothing) {
   });
   tanz::SetHtmlHelpHandler(nullptr);
   EXPECT_THAT(g_helpFiles, ElementsAre("C:\\scan\\T7310THP.chm"));
+}
+
+// The screen's pixels of a rectangle of the dialog's client area, top line first.
+std::vector<COLORREF> ScreenPixels(HWND dialog, RECT rect) {
+  MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  std::vector<COLORREF> pixels;
+  tanz::WindowDc screen(nullptr);
+  tanz::UniqueCreatedDc memory(CreateCompatibleDC(screen.get()));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  tanz::UniqueBitmap section(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!screen || !memory || !section) return pixels;
+  tanz::ScopedSelectObject selected(memory.get(), section.get());
+  if (!BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY)) return pixels;
+  GdiFlush();
+  const auto* bgrx = static_cast<const uint8_t*>(bits);
+  for (int i = 0; i < width * height; ++i) pixels.push_back(RGB(bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]));
+  return pixels;
+}
+
+TEST_F(MainDialogTest, OrientationPictureFollowsRotationFeederAndBackSide) {
+  // The picture numbers of the resource library: page turned as chosen, one side or both,
+  // the back side turned over or not.
+  const struct {
+    int32_t rotation;
+    int32_t feeder;
+    int32_t backTurned;
+    int picture;
+  } kCases[] = {
+      {0, 0, 0, 8030}, {2, 0, 0, 8021}, {4, 0, 0, 8024}, {6, 0, 0, 8027},
+      {0, 1, 0, 8032}, {2, 1, 0, 8022}, {4, 1, 0, 8025}, {6, 1, 0, 8029},
+      {0, 1, 1, 8031}, {2, 1, 1, 8023}, {4, 1, 1, 8026}, {6, 1, 1, 8028},
+  };
+  constexpr int kWidth = 52;
+  constexpr int kHeight = 26;
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+    HWND dialog = user.dialog();
+    RECT slot{};
+    GetWindowRect(user.Control(main_ids::kOrientationSlot), &slot);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&slot), 2);
+    const int left = (slot.left + slot.right - kWidth) / 2;
+    const int top = (slot.top + slot.bottom - kHeight) / 2;
+    const RECT place{left, top, left + kWidth, top + kHeight};
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    std::vector<std::vector<COLORREF>> seen;
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(::testing::Message() << "rotation " << c.rotation << " feeder " << c.feeder << " back "
+                                      << c.backTurned);
+      ASSERT_TRUE(user.SelectByData(control::kFeeder, c.feeder));
+      watch.Settle(dialog, testbed::kUiStepTimeoutMs);
+      const bool checked = IsDlgButtonChecked(dialog, control::kRotateBackSide) == BST_CHECKED;
+      if (c.feeder != 0 && checked != (c.backTurned != 0)) {
+        user.Click(control::kRotateBackSide);
+        watch.Settle(dialog, testbed::kUiStepTimeoutMs);
+        EXPECT_EQ(site_.settings.Dword("RotateBackSide"), c.backTurned);
+      }
+      ASSERT_TRUE(user.SelectByData(control::kRotation, c.rotation));
+      watch.Settle(dialog, testbed::kUiStepTimeoutMs);
+      RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      watch.Settle(dialog, testbed::kUiStepTimeoutMs);
+
+      // The picture centred on magenta, which the dialog leaves as its background.
+      CMyDibSection2 expected;
+      CMyDibSection2 picture;
+      ASSERT_EQ(expected.CreateDib(24, kHeight, kWidth, 96), 0);
+      expected.Fill(RGB(255, 0, 255));
+      ASSERT_EQ(picture.LoadImageResource(c.picture, 24), 0);
+      ASSERT_NE(picture.pixels(), nullptr);
+      ASSERT_LE(picture.width(), kWidth);
+      expected.AlphaComposite((kWidth - picture.width()) / 2, picture.width(), picture.height(), picture);
+
+      // Wine hands a window's drawing to the display a little later: look again until the
+      // picture is there or the step's time is up.
+      std::vector<COLORREF> shown;
+      int wrong = -1;
+      for (const DWORD start = GetTickCount(); wrong != 0 && GetTickCount() - start < testbed::kUiStepTimeoutMs;) {
+        if (wrong > 0) Sleep(20);
+        shown = ScreenPixels(dialog, place);
+        ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+        wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+          const uint8_t* line = expected.LineAddress(y, 0);
+          for (int x = 0; x < kWidth; ++x) {
+            COLORREF want = RGB(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
+            if (want == RGB(255, 0, 255)) want = face;
+            if (shown[y * kWidth + x] != want) ++wrong;
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), shown), 0) << "the same picture as another case";
+      seen.push_back(shown);
+      testbed::SaveDialogPicture(dialog, "OrientationPictureFollowsRotationFeederAndBackSide",
+                                 "picture_" + std::to_string(c.picture));
+    }
+  });
 }
 
 }  // namespace
