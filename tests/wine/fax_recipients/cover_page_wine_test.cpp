@@ -490,6 +490,37 @@ TEST_F(CoverPageTest, CancellingTheLogoChooserEmptiesThePath) {
   EXPECT_EQ(StoredCover().logoPath[0], 0);
 }
 
+// A logo of one colour shows that colour at the middle of the place the preview stored for
+// it (a stretch of one colour stays that colour, whatever halftoning does to its edges).
+TEST_F(CoverPageTest, AOneColourLogoShowsItsColourAtTheMiddleOfItsPlace) {
+  const std::wstring logoPath = temp_ + L"one-colour.bmp";
+  const std::vector<std::uint8_t> bmp = test::OneColourBmp(800, 500, 200, 80, 0);
+  ASSERT_TRUE(WriteWholeFile(logoPath, bmp.data(), bmp.size()));
+  CopyToField(inputs_.coverUi.logoPath, std::u16string_view(reinterpret_cast<const char16_t*>(logoPath.c_str())));
+  inputs_.coverUi.logoOn = 1;
+  inputs_.coverUi.style = 1;
+  inputs_.coverUi.logoX = 50;
+  inputs_.coverUi.logoY = 50;
+  StoreCover(inputs_.coverUi);
+  ControlPixels pixels;
+  ASSERT_GT(RunCoverPage([&](CoverUser& user) {
+              RedrawWindow(user.sheet.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+              pixels = ReadControl(user.page.Control(IDC_COVER_PREVIEW));
+              user.sheet.Click(IDOK);
+            }),
+            0);
+  const CoverPageSettings placed = StoredCover();
+  const int x = (placed.previewLogo[0] + placed.previewLogo[2]) / 2;
+  const int y = (placed.previewLogo[1] + placed.previewLogo[3]) / 2;
+  ASSERT_LT(placed.previewLogo[0], placed.previewLogo[2]);
+  ASSERT_TRUE(x > 0 && x < pixels.width && y > 0 && y < pixels.height) << x << "," << y;
+  const std::uint32_t p = pixels.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width) +
+                                      static_cast<std::size_t>(x)];
+  EXPECT_NEAR(static_cast<int>(p & 0xFF), 200, 8);          // blue
+  EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 80, 8);    // green
+  EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 0, 8);    // red
+}
+
 // Dragging the logo to the paper's edges sets X to 0 and to 100. The logo's and the
 // paper's places on the preview are those a first, accepted run stored.
 TEST_F(CoverPageTest, DraggingTheLogoToThePapersEdgesSetsXToItsEnds) {
