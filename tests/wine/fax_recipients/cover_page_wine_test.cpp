@@ -132,6 +132,21 @@ class CoverPageTest : public testing::Test {
     ASSERT_TRUE(WriteRegistryBinary(HKEY_CURRENT_USER, kKey.c_str(), L"CoverPagePout", &settings, sizeof settings));
   }
 
+  // Style 1 with a logo in the middle of the paper: an 800 x 500 picture of one colour (blue
+  // 200, green 80, red 0) in the test's folder, large enough to be grabbed on the preview.
+  bool StoreStyleOneWithLogo(const std::wstring& file) {
+    const std::wstring logoPath = temp_ + file;
+    const std::vector<std::uint8_t> bmp = test::OneColourBmp(800, 500, 200, 80, 0);
+    if (!WriteWholeFile(logoPath, bmp.data(), bmp.size())) return false;
+    CopyToField(inputs_.coverUi.logoPath, std::u16string_view(reinterpret_cast<const char16_t*>(logoPath.c_str())));
+    inputs_.coverUi.logoOn = 1;
+    inputs_.coverUi.style = 1;
+    inputs_.coverUi.logoX = 50;
+    inputs_.coverUi.logoY = 50;
+    StoreCover(inputs_.coverUi);
+    return true;
+  }
+
   CoverPageSettings StoredCover() const {
     CoverPageSettings settings{};
     DWORD size = sizeof settings;
@@ -493,15 +508,7 @@ TEST_F(CoverPageTest, CancellingTheLogoChooserEmptiesThePath) {
 // A logo of one colour shows that colour at the middle of the place the preview stored for
 // it (a stretch of one colour stays that colour, whatever halftoning does to its edges).
 TEST_F(CoverPageTest, AOneColourLogoShowsItsColourAtTheMiddleOfItsPlace) {
-  const std::wstring logoPath = temp_ + L"one-colour.bmp";
-  const std::vector<std::uint8_t> bmp = test::OneColourBmp(800, 500, 200, 80, 0);
-  ASSERT_TRUE(WriteWholeFile(logoPath, bmp.data(), bmp.size()));
-  CopyToField(inputs_.coverUi.logoPath, std::u16string_view(reinterpret_cast<const char16_t*>(logoPath.c_str())));
-  inputs_.coverUi.logoOn = 1;
-  inputs_.coverUi.style = 1;
-  inputs_.coverUi.logoX = 50;
-  inputs_.coverUi.logoY = 50;
-  StoreCover(inputs_.coverUi);
+  ASSERT_TRUE(StoreStyleOneWithLogo(L"one-colour.bmp"));
   ControlPixels pixels;
   ASSERT_GT(RunCoverPage([&](CoverUser& user) {
               RedrawWindow(user.sheet.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -524,15 +531,7 @@ TEST_F(CoverPageTest, AOneColourLogoShowsItsColourAtTheMiddleOfItsPlace) {
 // Dragging the logo to the paper's edges sets X to 0 and to 100. The logo's and the
 // paper's places on the preview are those a first, accepted run stored.
 TEST_F(CoverPageTest, DraggingTheLogoToThePapersEdgesSetsXToItsEnds) {
-  const std::wstring logoPath = temp_ + L"logo.bmp";
-  const std::vector<std::uint8_t> bmp = test::OneColourBmp(800, 500, 200, 80, 0);
-  ASSERT_TRUE(WriteWholeFile(logoPath, bmp.data(), bmp.size()));
-  CopyToField(inputs_.coverUi.logoPath, std::u16string_view(reinterpret_cast<const char16_t*>(logoPath.c_str())));
-  inputs_.coverUi.logoOn = 1;
-  inputs_.coverUi.style = 1;
-  inputs_.coverUi.logoX = 50;
-  inputs_.coverUi.logoY = 50;
-  StoreCover(inputs_.coverUi);
+  ASSERT_TRUE(StoreStyleOneWithLogo(L"logo.bmp"));
   auto redrawAndAccept = [](CoverUser& user) {
     RedrawWindow(user.sheet.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     user.page.SavePicture("CoverPageTest", "logo");
