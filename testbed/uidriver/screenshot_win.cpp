@@ -26,9 +26,8 @@ bool MakeFolders(const std::string& path) {
   return true;
 }
 
-}  // namespace
-
-bool CaptureWindowPng(HWND window, const std::string& path) {
+// The window's rectangle as the screen shows it now; false when it cannot be read.
+bool CopyFromScreen(HWND window, RgbImage* image) {
   RECT rect{};
   if (!IsWindow(window) || !GetWindowRect(window, &rect)) return false;
   const int width = rect.right - rect.left;
@@ -57,15 +56,41 @@ bool CaptureWindowPng(HWND window, const std::string& path) {
   }
   GdiFlush();
 
-  RgbImage image;
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  image->width = width;
+  image->height = height;
+  image->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
   const auto* source = static_cast<const uint8_t*>(bits);  // blue, green, red, unused
   for (size_t i = 0, n = static_cast<size_t>(width) * static_cast<size_t>(height); i < n; ++i) {
-    image.pixels[i * 3] = source[i * 4 + 2];
-    image.pixels[i * 3 + 1] = source[i * 4 + 1];
-    image.pixels[i * 3 + 2] = source[i * 4];
+    image->pixels[i * 3] = source[i * 4 + 2];
+    image->pixels[i * 3 + 1] = source[i * 4 + 1];
+    image->pixels[i * 3 + 2] = source[i * 4];
+  }
+  return true;
+}
+
+bool AllBlack(const RgbImage& image) {
+  for (uint8_t value : image.pixels) {
+    if (value != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CaptureWindowPng(HWND window, const std::string& path) {
+  // A window that has only just been created may not be on the screen yet (not shown, its
+  // thread still busy, or its first picture not yet passed on to the X server, which
+  // shows black meanwhile): wait for it to be shown and answer, and take the picture
+  // again while the screen still shows only black.
+  const ULONGLONG deadline = GetTickCount64() + 5000;
+  while (IsWindow(window) && !IsWindowVisible(window) && GetTickCount64() < deadline) Sleep(20);
+  RgbImage image;
+  for (;;) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored);
+    if (!CopyFromScreen(window, &image)) return false;
+    if (!AllBlack(image) || GetTickCount64() >= deadline) break;
+    Sleep(100);
   }
   return WritePngFile(path, image);
 }
