@@ -9,21 +9,12 @@ if(WIN32)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-  set(TANZ_WINE_SESSION ${CMAKE_BINARY_DIR}/wine-session)
-  set(TANZ_WINE_FIXTURE wine_session_${TANZ_PLATFORM})
   set(TANZ_SESSION_SCRIPT ${PROJECT_SOURCE_DIR}/testbed/wine/session.sh)
+  # The session a directory's tests run in (set in the directory to use another).
+  set(TANZ_WINE_SESSION_NAME main)
 
   include(${CMAKE_CURRENT_LIST_DIR}/Win32Tests.cmake)
-  if(TANZ_WINE_TESTS)
-    add_test(NAME ${TANZ_PLATFORM}.wine_session_start
-             COMMAND ${TANZ_SESSION_SCRIPT} start ${TANZ_WINE_SESSION} ${TANZ_PLATFORM} ${CMAKE_BINARY_DIR})
-    set_tests_properties(${TANZ_PLATFORM}.wine_session_start PROPERTIES
-      FIXTURES_SETUP ${TANZ_WINE_FIXTURE} TIMEOUT 300)
-    add_test(NAME ${TANZ_PLATFORM}.wine_session_stop
-             COMMAND ${TANZ_SESSION_SCRIPT} stop ${TANZ_WINE_SESSION})
-    set_tests_properties(${TANZ_PLATFORM}.wine_session_stop PROPERTIES
-      FIXTURES_CLEANUP ${TANZ_WINE_FIXTURE} TIMEOUT 120)
-  else()
+  if(NOT TANZ_WINE_TESTS)
     # The tests are still declared (and listed by CTest as not run), but nothing under
     # tests/ or testbed/ is built by default: the tree builds its deliverables.
     function(_tanz_leave_out_of_all dir)
@@ -85,20 +76,59 @@ function(_tanz_use_test_pch name pch)
   endif()
 endfunction()
 
-# Marks a test as running inside the Wine session of this tree.
+# Wine sessions: the tests of a tree run in a few sessions, each a prefix with its own wine
+# server and X display, so that tests that change a session's state (registry, spooler,
+# system folder, desktop) wait only for the tests of their own session. Within a session
+# the tests share CTest's resource "wine_<session>" (cmake/wine-sessions.json, given by the
+# test presets): an ordinary test takes one slot, a test that must run alone takes them all.
+set(TANZ_WINE_SESSION_SLOTS 8)
+
+# The session's folder and CTest fixture; declares its start and stop once.
+function(_tanz_wine_session_of name dir_var fixture_var)
+  if(name STREQUAL main)
+    set(dir ${CMAKE_BINARY_DIR}/wine-session)
+  else()
+    set(dir ${CMAKE_BINARY_DIR}/wine-session-${name})
+  endif()
+  set(fixture wine_session_${TANZ_PLATFORM}_${name})
+  get_property(declared GLOBAL PROPERTY TANZ_WINE_SESSIONS)
+  if(TANZ_WINE_TESTS AND NOT name IN_LIST declared)
+    set_property(GLOBAL APPEND PROPERTY TANZ_WINE_SESSIONS ${name})
+    set(prefix ${TANZ_PLATFORM}.wine_session_)
+    if(NOT name STREQUAL main)
+      set(prefix ${TANZ_PLATFORM}.wine_session_${name}_)
+    endif()
+    add_test(NAME ${prefix}start
+             COMMAND ${TANZ_SESSION_SCRIPT} start ${dir} ${TANZ_PLATFORM} ${CMAKE_BINARY_DIR})
+    set_tests_properties(${prefix}start PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 300)
+    add_test(NAME ${prefix}stop COMMAND ${TANZ_SESSION_SCRIPT} stop ${dir})
+    set_tests_properties(${prefix}stop PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 120)
+  endif()
+  set(${dir_var} ${dir} PARENT_SCOPE)
+  set(${fixture_var} ${fixture} PARENT_SCOPE)
+endfunction()
+
+# Marks a test as running inside the Wine session of its directory (TANZ_WINE_SESSION_NAME).
 function(tanz_wine_session test)
+  _tanz_wine_session_of(${TANZ_WINE_SESSION_NAME} session fixture)
   if(NOT TANZ_WINE_TESTS)
     set_property(TEST ${test} PROPERTY DISABLED ON)
   endif()
-  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${TANZ_WINE_FIXTURE})
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${fixture})
+  set_property(TEST ${test} PROPERTY RESOURCE_GROUPS "wine_${TANZ_WINE_SESSION_NAME}:1")
   # 77: the session cannot run programs of this architecture on this machine.
   set_property(TEST ${test} PROPERTY SKIP_RETURN_CODE 77)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-    "TANZ_WINE_SESSION=${TANZ_WINE_SESSION}" "WINEPREFIX=${TANZ_WINE_SESSION}/prefix" "WINEDEBUG=-all")
+    "TANZ_WINE_SESSION=${session}" "WINEPREFIX=${session}/prefix" "WINEDEBUG=-all")
   get_property(has_timeout TEST ${test} PROPERTY TIMEOUT SET)
   if(NOT has_timeout)
     set_property(TEST ${test} PROPERTY TIMEOUT 300)
   endif()
+endfunction()
+
+# A test of a Wine session that nothing else of its session may run beside.
+function(tanz_wine_session_alone test)
+  set_property(TEST ${test} PROPERTY RESOURCE_GROUPS "wine_${TANZ_WINE_SESSION_NAME}:${TANZ_WINE_SESSION_SLOTS}")
 endfunction()
 
 # tanz_add_gtest(name SOURCES ... LIBS ... [WINE_ENV k=v ...] [RUN_SERIAL])
@@ -131,7 +161,7 @@ function(tanz_add_gtest name)
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${T_WINE_ENV})
     endif()
     if(T_RUN_SERIAL)
-      set_property(TEST ${test} PROPERTY RUN_SERIAL ON)
+      tanz_wine_session_alone(${test})
     endif()
   else()
     gtest_discover_tests(${name} TEST_PREFIX native. DISCOVERY_TIMEOUT 60
@@ -152,7 +182,7 @@ function(tanz_add_wine_script_test name)
   endif()
   tanz_wine_session(${test})
   if(T_RUN_SERIAL)
-    set_property(TEST ${test} PROPERTY RUN_SERIAL ON)
+    tanz_wine_session_alone(${test})
   endif()
 endfunction()
 
