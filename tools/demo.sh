@@ -36,7 +36,7 @@ build=${TANZ_DEMO_BUILD:-$top/build/$platform}
 "$top/testbed/wine/session.sh" start "$session/s" "$platform" "$build"
 export TANZ_WINE_SESSION=$session/s WINEPREFIX=$session/s/prefix
 # Every Wine program of the demo, the registry tool too, uses the session's display.
-if [ -z "${DISPLAY:-}" ] && [ -f "$session/s/display" ]; then DISPLAY=$(cat "$session/s/display"); export DISPLAY; fi
+if [ -f "$session/s/display" ]; then DISPLAY=$(cat "$session/s/display"); export DISPLAY; fi
 export WINEDLLOVERRIDES="sane.ds=n;gphoto2.ds=d"
 for model in ts7310mf ts7315mf cv_x30; do
   source="C:\\windows\\twain_32\\NORVEL TASCOMI\\$model\\T7310TDS.ds"

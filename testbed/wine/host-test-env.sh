@@ -8,8 +8,9 @@ if [ -n "$session" ] && [ -f "$session/skip" ]; then
   exit 77
 fi
 export WINEPREFIX=${WINEPREFIX:-$session/prefix}
-# Every Wine program, the registry tool included, uses the session's display.
-if [ -z "${DISPLAY:-}" ] && [ -f "$session/display" ]; then DISPLAY=$(cat "$session/display"); export DISPLAY; fi
+# Every Wine program, the registry tool included, uses the session's display (also where
+# the caller has a display of its own: the session's server and desktop live on this one).
+if [ -f "$session/display" ]; then DISPLAY=$(cat "$session/display"); export DISPLAY; fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="sane.ds=n;gphoto2.ds=d"
 export TANZ_SHIM_SOURCE='C:\tanz-test\ts7310mf\T7310TDS.ds'

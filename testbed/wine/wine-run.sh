@@ -10,7 +10,8 @@ if [ -n "$session" ]; then
     exit 77
   fi
   export WINEPREFIX=${WINEPREFIX:-$session/prefix}
-  if [ -z "${DISPLAY:-}" ] && [ -f "$session/display" ]; then
+  # The session's display, also where the caller has one of its own.
+  if [ -f "$session/display" ]; then
     DISPLAY=$(cat "$session/display"); export DISPLAY
   fi
 fi
