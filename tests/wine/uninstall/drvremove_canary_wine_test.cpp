@@ -35,6 +35,15 @@ constexpr const char* kPendingKey = "SYSTEM\\CurrentControlSet\\Control\\Session
 // maker's name: the sweep of the driver folder must not follow it.
 constexpr const char* kLinkedCanary = "C:\\canary";
 constexpr const char* kMakerLookingLink = "NORVEL TASCOMI";
+// OEM INF files of the system's INF folder: the maker's driver's goes with the driver; one
+// of another product whose name starts with the driver's and another maker's stay.
+constexpr const char* kMakerInf = "C:\\windows\\inf\\oem7330.inf";
+constexpr const char* kOtherInfs[] = {"C:\\windows\\inf\\oem7331.inf", "C:\\windows\\inf\\oem7332.inf"};
+
+std::string InfText(const std::string& printerName1) {
+  return "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\n[Strings]\r\nPrinterName1=\"" + printerName1 +
+         "\"\r\n";
+}
 
 std::string Env(const char* name) {
   char value[MAX_PATH] = {};
@@ -242,6 +251,9 @@ class DrvremoveCanaryTest : public ::testing::Test {
     SetString(HKEY_LOCAL_MACHINE, kRunKey, "CanaryMaker", "C:\\Maker\\Canary\\canary_maker.exe");
     SetString(HKEY_LOCAL_MACHINE, kRunKey, "CanaryOther", "C:\\Program Files\\Other\\other.exe");
     PutFile("C:\\windows\\drvcanary.ini", "[Sec]\r\nCanaryKey=1\r\nCanaryKeyLonger=2\r\n;CanaryKey=3\r\n");
+    PutFile(kMakerInf, InfText(kMakerDriver));
+    PutFile(kOtherInfs[0], InfText(std::string(kMakerDriver) + "MF"));
+    PutFile(kOtherInfs[1], InfText(kForeignDriver));
     CreateDirectoryA(kLinkedCanary, nullptr);
     CreateDirectoryA((std::string(kLinkedCanary) + "\\empty").c_str(), nullptr);
     PutFile(std::string(kLinkedCanary) + "\\canary_maker.dll", "canary");
@@ -274,6 +286,8 @@ class DrvremoveCanaryTest : public ::testing::Test {
     SetEnvironmentVariableA("TANZ_MSGBOX_LOG", nullptr);
     EXPECT_TRUE(test::RemoveUnixLink(LinkPath()));
     DeleteFileA((std::string(kLinkedCanary) + "\\canary_maker.dll").c_str());
+    DeleteFileA(kMakerInf);
+    for (const char* inf : kOtherInfs) DeleteFileA(inf);
     RemoveDirectoryA((std::string(kLinkedCanary) + "\\empty").c_str());
     RemoveDirectoryA(kLinkedCanary);
     HANDLE handle = nullptr;
@@ -307,6 +321,7 @@ class DrvremoveCanaryTest : public ::testing::Test {
     std::map<std::string, std::string> canary;
     SnapshotTree("C:\\Program Files\\Other", canary);
     SnapshotTree(kLinkedCanary, canary);
+    for (const char* inf : kOtherInfs) canary[inf] = FileText(inf);
     SnapshotKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", canary);
     SnapshotKey(HKEY_CLASSES_ROOT, "CLSID", canary);
     SnapshotKey(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Local Port", canary);
@@ -370,6 +385,7 @@ class DrvremoveCanaryTest : public ::testing::Test {
                                       const std::map<std::string, std::string>& pendingBefore) const {
     EXPECT_FALSE(PrinterExists(kMakerPrinter));
     EXPECT_FALSE(DriverExists(kMakerDriver));
+    EXPECT_FALSE(Exists(kMakerInf));
     EXPECT_FALSE(Exists("C:\\Maker\\Canary\\canary_maker.dll"));
     EXPECT_FALSE(Exists(driverDir_ + "\\canary_maker.dll"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary"));
