@@ -369,8 +369,10 @@ class DrvremoveCanaryTest : public ::testing::Test {
     // The removal's end may close the main window by itself; when it is still up, the user
     // closes it through Exit.
     if (window && IsWindowVisible(window) && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-      EXPECT_TRUE(testbed::SaveDialogPicture(
-          window, "DrvremoveCanaryTest", tail.find("NOPICK") != std::string::npos ? "nopick_finished" : "finished"));
+      const bool pictured = testbed::SaveDialogPicture(
+          window, "DrvremoveCanaryTest", tail.find("NOPICK") != std::string::npos ? "nopick_finished" : "finished");
+      // The window may end by itself while it is being taken; one still up must be pictured.
+      EXPECT_TRUE(pictured || !IsWindow(window));
       PostMessageA(window, WM_COMMAND, IDC_EXIT, 0);
     }
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
