@@ -31,10 +31,12 @@ constexpr const char* kDataFile = "drvcanary.ppd";
 constexpr const char* kScriptName = "Qunj__0F.unq";
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kPendingKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-// Another program's folder, reached from the driver folder through a link with the
-// maker's name: the sweep of the driver folder must not follow it.
+// Another program's folder, reached through links from the driver folder (with the
+// maker's name) and from the maker's OEMPaths folder: the sweeps of both, the second one
+// removing the folders it empties, must not follow them.
 constexpr const char* kLinkedCanary = "C:\\canary";
 constexpr const char* kMakerLookingLink = "NORVEL TASCOMI";
+constexpr const char* kOemPathsLink = "C:\\Maker\\Canary\\Shared";
 // OEM INF files of the system's INF folder: the maker's driver's goes with the driver; one
 // of another product whose name starts with the driver's and another maker's stay.
 constexpr const char* kMakerInf = "C:\\windows\\inf\\oem7330.inf";
@@ -257,9 +259,11 @@ class DrvremoveCanaryTest : public ::testing::Test {
     CreateDirectoryA(kLinkedCanary, nullptr);
     CreateDirectoryA((std::string(kLinkedCanary) + "\\empty").c_str(), nullptr);
     PutFile(std::string(kLinkedCanary) + "\\canary_maker.dll", "canary");
-    ASSERT_TRUE(test::RemoveUnixLink(LinkPath()));
-    ASSERT_TRUE(test::MakeUnixFolderLink(LinkPath(), kLinkedCanary));
-    ASSERT_TRUE(Exists(LinkPath() + "\\canary_maker.dll")) << "the link must lead to the canary";
+    for (const std::string& link : {LinkPath(), std::string(kOemPathsLink)}) {
+      ASSERT_TRUE(test::RemoveUnixLink(link));
+      ASSERT_TRUE(test::MakeUnixFolderLink(link, kLinkedCanary));
+      ASSERT_TRUE(Exists(link + "\\canary_maker.dll")) << "the link must lead to the canary";
+    }
 
     PutFile(driverDir_ + "\\" + kScriptName,
             std::string("[UnPrinterDrivers]\r\n") + kMakerDriver +
@@ -285,6 +289,7 @@ class DrvremoveCanaryTest : public ::testing::Test {
   void TearDown() override {
     SetEnvironmentVariableA("TANZ_MSGBOX_LOG", nullptr);
     EXPECT_TRUE(test::RemoveUnixLink(LinkPath()));
+    EXPECT_TRUE(test::RemoveUnixLink(kOemPathsLink));
     DeleteFileA((std::string(kLinkedCanary) + "\\canary_maker.dll").c_str());
     DeleteFileA(kMakerInf);
     for (const char* inf : kOtherInfs) DeleteFileA(inf);
@@ -462,7 +467,9 @@ TEST_F(DrvremoveCanaryTest, NoPickRemovesTheNamedMakersPrinterAndLeavesEverythin
     DeleteFileA((driverDir_ + "\\" + folder.file).c_str());
   }
   const std::string log = FileText(refusals);
-  EXPECT_NE(log.find("drvremove: left alone: " + LinkPath() + " (reparse point)"), std::string::npos) << log;
+  for (const std::string& link : {LinkPath(), std::string(kOemPathsLink)}) {
+    EXPECT_NE(log.find("drvremove: left alone: " + link + " (reparse point)"), std::string::npos) << log;
+  }
   DeleteFileA(refusals.c_str());
   std::map<std::string, test::RegExport> exportedAfter = test::ExportKeys(kExportedRoots);
   for (const std::string& root : kExportedRoots) {
