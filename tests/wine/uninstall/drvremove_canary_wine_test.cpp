@@ -208,6 +208,27 @@ bool DriverExists(const char* name) {
   return false;
 }
 
+// The program reads the scripts of four folders: the printer driver folder, its "3", its
+// own folder and the system folder. Each script below names a product of its own (the
+// database keeps one profile per name) with a file of its own; all products' entries are
+// taken when no printer of the maker stays, so a file that stays shows a folder not read.
+struct ScriptFolder {
+  const char* folder;
+  std::string path;
+  const char* product;
+  const char* file;
+};
+
+std::vector<ScriptFolder> OtherScriptFolders(const std::string& driverDir) {
+  std::string own = Env("TANZ_DRVREMOVE");
+  own.erase(own.find_last_of("\\/"));
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  return {{"driver folder 3", driverDir + "\\3", "NORVEL TASCOMI canary three", "canary_three.dll"},
+          {"program folder", own, "NORVEL TASCOMI canary own", "canary_own.dll"},
+          {"system folder", system, "NORVEL TASCOMI canary system", "canary_system.dll"}};
+}
+
 // The registry roots the removal touches, exported before and after a run.
 const std::vector<std::string> kExportedRoots = {"HKLM\\SOFTWARE", "HKLM\\SYSTEM\\CurrentControlSet", "HKCU"};
 
@@ -290,6 +311,12 @@ class DrvremoveCanaryTest : public ::testing::Test {
     SetEnvironmentVariableA("TANZ_MSGBOX_LOG", nullptr);
     EXPECT_TRUE(test::RemoveUnixLink(LinkPath()));
     EXPECT_TRUE(test::RemoveUnixLink(kOemPathsLink));
+    // Scripts outside the driver folder are left by no other test: one left behind (the
+    // program folder is the build tree's) would join every later run.
+    for (const ScriptFolder& folder : OtherScriptFolders(driverDir_)) {
+      DeleteFileA((folder.path + "\\" + kScriptName).c_str());
+      DeleteFileA((driverDir_ + "\\" + folder.file).c_str());
+    }
     DeleteFileA((std::string(kLinkedCanary) + "\\canary_maker.dll").c_str());
     DeleteFileA(kMakerInf);
     for (const char* inf : kOtherInfs) DeleteFileA(inf);
@@ -413,27 +440,6 @@ class DrvremoveCanaryTest : public ::testing::Test {
   std::string boxLog_;
 };
 
-// The program reads the scripts of four folders: the printer driver folder, its "3", its
-// own folder and the system folder. Each script below names a product of its own (the
-// database keeps one profile per name) with a file of its own; all products' entries are
-// taken when no printer of the maker stays, so a file that stays shows a folder not read.
-struct ScriptFolder {
-  const char* folder;
-  std::string path;
-  const char* product;
-  const char* file;
-};
-
-std::vector<ScriptFolder> OtherScriptFolders(const std::string& driverDir) {
-  std::string own = Env("TANZ_DRVREMOVE");
-  own.erase(own.find_last_of("\\/"));
-  char system[MAX_PATH] = {};
-  GetSystemDirectoryA(system, MAX_PATH);
-  return {{"driver folder 3", driverDir + "\\3", "NORVEL TASCOMI canary three", "canary_three.dll"},
-          {"program folder", own, "NORVEL TASCOMI canary own", "canary_own.dll"},
-          {"system folder", system, "NORVEL TASCOMI canary system", "canary_system.dll"}};
-}
-
 TEST_F(DrvremoveCanaryTest, NoPickRemovesTheNamedMakersPrinterAndLeavesEverythingElse) {
   ASSERT_TRUE(PrinterExists(kMakerPrinter));
   const std::vector<ScriptFolder> folders = OtherScriptFolders(driverDir_);
@@ -463,8 +469,6 @@ TEST_F(DrvremoveCanaryTest, NoPickRemovesTheNamedMakersPrinterAndLeavesEverythin
   ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
   for (const ScriptFolder& folder : folders) {
     EXPECT_FALSE(Exists(driverDir_ + "\\" + folder.file)) << folder.folder;
-    DeleteFileA((folder.path + "\\" + kScriptName).c_str());
-    DeleteFileA((driverDir_ + "\\" + folder.file).c_str());
   }
   const std::string log = FileText(refusals);
   for (const std::string& link : {LinkPath(), std::string(kOemPathsLink)}) {
