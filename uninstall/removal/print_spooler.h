@@ -41,6 +41,8 @@ class IPrintSpooler {
   virtual std::string NativeEnvironment() = 0;
   // Deletes a key below HKEY_LOCAL_MACHINE (without subkeys).
   virtual bool DeleteMachineKey(const std::string& key) = 0;
+  // An object a script named but the removal leaves alone, with the reason, for the audit.
+  virtual void LogSkipped(const std::string& object, const char* reason) = 0;
 };
 
 // The OEM INF files a driver package left in the system's INF folder.

@@ -41,6 +41,9 @@ bool SwitchPrintersToWinPrint(IPrintSpooler& spooler, const std::string& process
 int RemovePrintProcessors(const UninstallDatabase& database, IPrintSpooler& spooler, const std::string& environment) {
   const EntryList& named = database.removeSet.List(ListKind::PrintProcessors);
   if (named.empty()) return 0;
+  for (const std::string& processor : named) {
+    if (IsSystemPrintProcessor(processor)) spooler.LogSkipped(processor, "the system's print processor");
+  }
   int deleted = 0;
   for (const std::string& processor : spooler.PrintProcessors(environment)) {
     if (!Names(named, processor) || IsSystemPrintProcessor(processor)) continue;
@@ -62,7 +65,11 @@ int RemovePrintProcessors(const UninstallDatabase& database, IPrintSpooler& spoo
 int RemoveMonitors(const UninstallDatabase& database, IPrintSpooler& spooler, const std::string& environment) {
   int deleted = 0;
   for (const std::string& monitor : database.removeSet.List(ListKind::Monitors)) {
-    if (monitor.empty() || IsSystemMonitor(monitor)) continue;
+    if (monitor.empty()) continue;
+    if (IsSystemMonitor(monitor)) {
+      spooler.LogSkipped(monitor, "a monitor of the system");
+      continue;
+    }
     if (!spooler.DeletePortMonitor(environment, monitor)) continue;
     ++deleted;
     if (!database.osInfo.IsWin32s()) {

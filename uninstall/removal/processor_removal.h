@@ -2,7 +2,7 @@
 // Deleting the print processors and port monitors the remove set names. A processor goes
 // only when every printer using it could be switched to the system's own "WinPrint";
 // keys go only after the spooler deleted the object. The system's own processor and
-// monitors are never deleted, whatever a script names.
+// monitors are never deleted, whatever a script names; each such name is logged as skipped.
 #include <string>
 
 #include "uninstall/database/uninstall_database.h"

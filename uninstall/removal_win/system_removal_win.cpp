@@ -32,6 +32,23 @@ bool FileExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// The Windows 4 style INF files of the folder, as the list SetupAPI writes (names, each
+// ending in a zero, a second zero at the end); empty when it cannot be read. The folder is
+// named rather than left to SetupAPI, and the list is read into a buffer that grows as it
+// is asked to rather than sized by a query first: Wine's SetupAPI lists nothing of that
+// style for "no folder", and its size query answers 0 (with error 87).
+std::vector<char> InfFileList(const std::string& folder) {
+  std::vector<char> list(16384);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    DWORD needed = 0;
+    const DWORD size = static_cast<DWORD>(list.size() - 1);  // a last zero the list cannot overwrite
+    if (SetupGetInfFileListA(folder.c_str(), INF_STYLE_WIN4, list.data(), size, &needed)) return list;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= size) break;
+    list.assign(static_cast<std::size_t>(needed) + 1, '\0');
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string SystemFolder() {
@@ -45,10 +62,7 @@ std::string SystemFolder() {
 std::string SetupApiOemInfs::FindForDriver(const std::string& driver) {
   char windows[MAX_PATH] = {};
   if (GetWindowsDirectoryA(windows, MAX_PATH) == 0) return {};
-  DWORD needed = 0;
-  if (!SetupGetInfFileListA(nullptr, INF_STYLE_WIN4, nullptr, 0, &needed) || needed == 0) return {};
-  std::vector<char> list(needed + 1);
-  if (!SetupGetInfFileListA(nullptr, INF_STYLE_WIN4, list.data(), needed, &needed)) return {};
+  const std::vector<char> list = InfFileList(std::string(windows) + "\\INF");
   std::size_t pos = 0;
   while (std::optional<std::string> name = NextListString(list.data(), list.size(), &pos)) {
     if (name->size() < 3 || !TextsEqual(name->substr(0, 3), "OEM")) continue;

@@ -3,6 +3,7 @@
 #include <winspool.h>
 
 #include "common/win/unique_handle.h"
+#include "uninstall/platform/refusal_log_win.h"
 #include "uninstall/text/ansi_text.h"
 
 namespace uninstall {
@@ -125,6 +126,8 @@ std::string WinspoolSpooler::NativeEnvironment() {
 bool WinspoolSpooler::DeleteMachineKey(const std::string& key) {
   return RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str()) == ERROR_SUCCESS;
 }
+
+void WinspoolSpooler::LogSkipped(const std::string& object, const char* reason) { LogRefusal(object, reason); }
 
 PrinterListing BuildListOfInstalledPrinters(std::vector<InstalledPrinter>& printers, const OsInfo& os,
                                             const ListingFilter& filter) {

@@ -32,6 +32,7 @@ class WinspoolSpooler : public IPrintSpooler {
                          const std::string& dataType) override;
   std::string NativeEnvironment() override;
   bool DeleteMachineKey(const std::string& key) override;
+  void LogSkipped(const std::string& object, const char* reason) override;
 };
 
 // Lists the installed printers with the maker's marks into an emptied list, filtered by

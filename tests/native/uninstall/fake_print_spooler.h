@@ -19,6 +19,7 @@ class FakePrintSpooler : public IPrintSpooler {
   std::set<std::string> lockedPrinters;   // printers whose settings cannot be written
   std::map<std::string, std::vector<std::string>> processors;
   std::vector<std::string> changes;
+  std::vector<std::string> skipped;       // "<object>: <reason>"
 
   std::vector<SpoolerDriver> Drivers(const std::string& environment) override { return drivers[environment]; }
   bool DeleteDriver(const std::string& environment, const std::string& driver) override {
@@ -57,6 +58,7 @@ class FakePrintSpooler : public IPrintSpooler {
     changes.push_back("delete key " + key);
     return true;
   }
+  void LogSkipped(const std::string& object, const char* reason) override { skipped.push_back(object + ": " + reason); }
 };
 
 class FakeOemInfs : public OemInfStore {

@@ -26,6 +26,7 @@ TEST(ProcessorRemoval, PrintersAreSwitchedToWinPrintBeforeTheProcessorAndItsKeyG
   EXPECT_EQ(spooler.changes,
             (Texts{"switch A|WinPrint|RAW", "delete processor |TascoProc",
                    "delete key System\\CurrentControlSet\\control\\Print\\Environments\\Windows x64\\Print Processors\\TascoProc"}));
+  EXPECT_EQ(spooler.skipped, (Texts{"winprint: the system's print processor"}));
 }
 
 TEST(ProcessorRemoval, AProcessorStaysWhenAPrinterCannotBeSwitchedOrTheDeletionFails) {
@@ -55,6 +56,8 @@ TEST(MonitorRemoval, SystemMonitorsStayAndKeysFollowOnlyADeletion) {
   EXPECT_EQ(RemoveMonitors(database, spooler, ""), 1);
   EXPECT_EQ(spooler.changes, (Texts{"delete monitor |Tasco Port",
                                     "delete key System\\CurrentControlSet\\control\\Print\\Monitors\\Tasco Port"}));
+  EXPECT_EQ(spooler.skipped,
+            (Texts{"local port: a monitor of the system", "Standard TCP/IP Port: a monitor of the system"}));
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "reg_export_snapshot_wine.h"
 #include "testbed/uidriver/screenshot_win.h"
+#include "unix_link_wine.h"
 #include "uninstall/app/program_start_win.h"
 #include "uninstall/res/resource.h"
 
@@ -28,6 +31,21 @@ constexpr const char* kDataFile = "drvcanary.ppd";
 constexpr const char* kScriptName = "Qunj__0F.unq";
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kPendingKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+// Another program's folder, reached through links from the driver folder (with the
+// maker's name) and from the maker's OEMPaths folder: the sweeps of both, the second one
+// removing the folders it empties, must not follow them.
+constexpr const char* kLinkedCanary = "C:\\canary";
+constexpr const char* kMakerLookingLink = "NORVEL TASCOMI";
+constexpr const char* kOemPathsLink = "C:\\Maker\\Canary\\Shared";
+// OEM INF files of the system's INF folder: the maker's driver's goes with the driver; one
+// of another product whose name starts with the driver's and another maker's stay.
+constexpr const char* kMakerInf = "C:\\windows\\inf\\oem7330.inf";
+constexpr const char* kOtherInfs[] = {"C:\\windows\\inf\\oem7331.inf", "C:\\windows\\inf\\oem7332.inf"};
+
+std::string InfText(const std::string& printerName1) {
+  return "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\n[Strings]\r\nPrinterName1=\"" + printerName1 +
+         "\"\r\n";
+}
 
 std::string Env(const char* name) {
   char value[MAX_PATH] = {};
@@ -190,6 +208,45 @@ bool DriverExists(const char* name) {
   return false;
 }
 
+// The program reads the scripts of four folders: the printer driver folder, its "3", its
+// own folder and the system folder. Each script below names a product of its own (the
+// database keeps one profile per name) with a file of its own; all products' entries are
+// taken when no printer of the maker stays, so a file that stays shows a folder not read.
+struct ScriptFolder {
+  const char* folder;
+  std::string path;
+  const char* product;
+  const char* file;
+};
+
+std::vector<ScriptFolder> OtherScriptFolders(const std::string& driverDir) {
+  std::string own = Env("TANZ_DRVREMOVE");
+  own.erase(own.find_last_of("\\/"));
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  return {{"driver folder 3", driverDir + "\\3", "NORVEL TASCOMI canary three", "canary_three.dll"},
+          {"program folder", own, "NORVEL TASCOMI canary own", "canary_own.dll"},
+          {"system folder", system, "NORVEL TASCOMI canary system", "canary_system.dll"}};
+}
+
+// The registry roots the removal touches, exported before and after a run.
+const std::vector<std::string> kExportedRoots = {"HKLM\\SOFTWARE", "HKLM\\SYSTEM\\CurrentControlSet", "HKCU"};
+
+// What a run may take from an export: the maker's printer (with the user's device lines),
+// driver, keys and Run value, and the service manager's count of the Spooler's restart.
+void DropWhatTheRemovalTakes(test::RegExport& exported) {
+  test::DropTree(exported, "HKEY_LOCAL_MACHINE\\SOFTWARE\\NORVEL TASCOMI");
+  test::DropTree(exported, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\ServiceCurrent");
+  for (const char* key : {"Devices", "PrinterPorts"}) {
+    test::DropValue(exported, std::string("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\") + key,
+                    std::string("\"") + kMakerPrinter + "\"");
+  }
+  const std::string print = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\";
+  test::DropTree(exported, print + "Printers\\" + kMakerPrinter);
+  test::DropTree(exported, print + "Environments\\Windows x64\\Drivers\\Version-3\\" + kMakerDriver);
+  test::DropValue(exported, std::string("HKEY_LOCAL_MACHINE\\") + kRunKey, "\"CanaryMaker\"");
+}
+
 class DrvremoveCanaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -217,6 +274,17 @@ class DrvremoveCanaryTest : public ::testing::Test {
     SetString(HKEY_LOCAL_MACHINE, kRunKey, "CanaryMaker", "C:\\Maker\\Canary\\canary_maker.exe");
     SetString(HKEY_LOCAL_MACHINE, kRunKey, "CanaryOther", "C:\\Program Files\\Other\\other.exe");
     PutFile("C:\\windows\\drvcanary.ini", "[Sec]\r\nCanaryKey=1\r\nCanaryKeyLonger=2\r\n;CanaryKey=3\r\n");
+    PutFile(kMakerInf, InfText(kMakerDriver));
+    PutFile(kOtherInfs[0], InfText(std::string(kMakerDriver) + "MF"));
+    PutFile(kOtherInfs[1], InfText(kForeignDriver));
+    CreateDirectoryA(kLinkedCanary, nullptr);
+    CreateDirectoryA((std::string(kLinkedCanary) + "\\empty").c_str(), nullptr);
+    PutFile(std::string(kLinkedCanary) + "\\canary_maker.dll", "canary");
+    for (const std::string& link : {LinkPath(), std::string(kOemPathsLink)}) {
+      ASSERT_TRUE(test::RemoveUnixLink(link));
+      ASSERT_TRUE(test::MakeUnixFolderLink(link, kLinkedCanary));
+      ASSERT_TRUE(Exists(link + "\\canary_maker.dll")) << "the link must lead to the canary";
+    }
 
     PutFile(driverDir_ + "\\" + kScriptName,
             std::string("[UnPrinterDrivers]\r\n") + kMakerDriver +
@@ -241,6 +309,19 @@ class DrvremoveCanaryTest : public ::testing::Test {
 
   void TearDown() override {
     SetEnvironmentVariableA("TANZ_MSGBOX_LOG", nullptr);
+    EXPECT_TRUE(test::RemoveUnixLink(LinkPath()));
+    EXPECT_TRUE(test::RemoveUnixLink(kOemPathsLink));
+    // Scripts outside the driver folder are left by no other test: one left behind (the
+    // program folder is the build tree's) would join every later run.
+    for (const ScriptFolder& folder : OtherScriptFolders(driverDir_)) {
+      DeleteFileA((folder.path + "\\" + kScriptName).c_str());
+      DeleteFileA((driverDir_ + "\\" + folder.file).c_str());
+    }
+    DeleteFileA((std::string(kLinkedCanary) + "\\canary_maker.dll").c_str());
+    DeleteFileA(kMakerInf);
+    for (const char* inf : kOtherInfs) DeleteFileA(inf);
+    RemoveDirectoryA((std::string(kLinkedCanary) + "\\empty").c_str());
+    RemoveDirectoryA(kLinkedCanary);
     HANDLE handle = nullptr;
     PRINTER_DEFAULTSA all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     for (const char* printer : {kMakerPrinter, kForeignPrinter}) {
@@ -271,6 +352,8 @@ class DrvremoveCanaryTest : public ::testing::Test {
   std::map<std::string, std::string> Canary() const {
     std::map<std::string, std::string> canary;
     SnapshotTree("C:\\Program Files\\Other", canary);
+    SnapshotTree(kLinkedCanary, canary);
+    for (const char* inf : kOtherInfs) canary[inf] = FileText(inf);
     SnapshotKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", canary);
     SnapshotKey(HKEY_CLASSES_ROOT, "CLSID", canary);
     SnapshotKey(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Local Port", canary);
@@ -281,6 +364,8 @@ class DrvremoveCanaryTest : public ::testing::Test {
     canary["print processor"] = Exists(PrintProcessorFolder() + "\\winprint.dll") ? "present" : "gone";
     return canary;
   }
+
+  std::string LinkPath() const { return driverDir_ + "\\" + kMakerLookingLink; }
 
   static std::string PrintProcessorFolder() {
     char folder[MAX_PATH] = {};
@@ -316,8 +401,10 @@ class DrvremoveCanaryTest : public ::testing::Test {
     // The removal's end may close the main window by itself; when it is still up, the user
     // closes it through Exit.
     if (window && IsWindowVisible(window) && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-      EXPECT_TRUE(testbed::SaveDialogPicture(
-          window, "DrvremoveCanaryTest", tail.find("NOPICK") != std::string::npos ? "nopick_finished" : "finished"));
+      const bool pictured = testbed::SaveDialogPicture(
+          window, "DrvremoveCanaryTest", tail.find("NOPICK") != std::string::npos ? "nopick_finished" : "finished");
+      // The window may end by itself while it is being taken; one still up must be pictured.
+      EXPECT_TRUE(pictured || !IsWindow(window));
       PostMessageA(window, WM_COMMAND, IDC_EXIT, 0);
     }
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
@@ -332,6 +419,7 @@ class DrvremoveCanaryTest : public ::testing::Test {
                                       const std::map<std::string, std::string>& pendingBefore) const {
     EXPECT_FALSE(PrinterExists(kMakerPrinter));
     EXPECT_FALSE(DriverExists(kMakerDriver));
+    EXPECT_FALSE(Exists(kMakerInf));
     EXPECT_FALSE(Exists("C:\\Maker\\Canary\\canary_maker.dll"));
     EXPECT_FALSE(Exists(driverDir_ + "\\canary_maker.dll"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary"));
@@ -354,16 +442,49 @@ class DrvremoveCanaryTest : public ::testing::Test {
 
 TEST_F(DrvremoveCanaryTest, NoPickRemovesTheNamedMakersPrinterAndLeavesEverythingElse) {
   ASSERT_TRUE(PrinterExists(kMakerPrinter));
+  const std::vector<ScriptFolder> folders = OtherScriptFolders(driverDir_);
+  for (const ScriptFolder& folder : folders) {
+    CreateDirectoryA(folder.path.c_str(), nullptr);
+    PutFile(folder.path + "\\" + kScriptName, std::string("[UnPrinterDrivers]\r\n") + folder.product +
+                                                   ",ADD\r\n[ADD.Files]\r\n" + folder.file + "\r\n");
+    PutFile(driverDir_ + "\\" + folder.file, "maker");
+  }
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string refusals = std::string(temp) + "drvcanary_refusals.log";
+  DeleteFileA(refusals.c_str());
+  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", refusals.c_str());
+
   const std::map<std::string, std::string> before = Canary();
   ASSERT_EQ(before.at("foreign printer"), "present");
   std::map<std::string, std::string> pendingBefore;
   SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingBefore);
+  std::map<std::string, test::RegExport> exportedBefore = test::ExportKeys(kExportedRoots);
 
   // Closed through its Exit button: the main window ends with IDOK.
   EXPECT_EQ(Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [](HANDLE, HWND) {}),
             static_cast<DWORD>(IDOK))
       << FileText(boxLog_);
+  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", nullptr);
   ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
+  for (const ScriptFolder& folder : folders) {
+    EXPECT_FALSE(Exists(driverDir_ + "\\" + folder.file)) << folder.folder;
+  }
+  const std::string log = FileText(refusals);
+  for (const std::string& link : {LinkPath(), std::string(kOemPathsLink)}) {
+    EXPECT_NE(log.find("drvremove: left alone: " + link + " (reparse point)"), std::string::npos) << log;
+  }
+  DeleteFileA(refusals.c_str());
+  std::map<std::string, test::RegExport> exportedAfter = test::ExportKeys(kExportedRoots);
+  for (const std::string& root : kExportedRoots) {
+    SCOPED_TRACE(root);
+    ASSERT_FALSE(exportedBefore[root].empty());
+    DropWhatTheRemovalTakes(exportedBefore[root]);
+    DropWhatTheRemovalTakes(exportedAfter[root]);
+    test::DropNewEmptyKeys(exportedBefore[root], exportedAfter[root],
+                           "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\Environments");
+    EXPECT_EQ(test::Differences(exportedBefore[root], exportedAfter[root]), "");
+  }
 }
 
 HWND ControlById(HWND window, int id) {
@@ -486,7 +607,7 @@ struct HostileScript {
   const char* name;
   const char* keys;      // registry lines added to the maker's own key
   const char* sections;  // other sections of the maker's driver section CAN
-  const char* refusal;   // a line of the refusal log
+  std::vector<const char*> refusals;  // lines of the refusal log (a row may group several)
 };
 
 class DrvremoveHostileScriptTest : public DrvremoveCanaryTest,
@@ -516,23 +637,26 @@ TEST_P(DrvremoveHostileScriptTest, LeavesTheCanaryAndLogsTheRefusal) {
 
   ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
   const std::string log = FileText(refusals);
-  EXPECT_NE(log.find(GetParam().refusal), std::string::npos) << log;
+  for (const char* refusal : GetParam().refusals) EXPECT_NE(log.find(refusal), std::string::npos) << refusal << "\n" << log;
   DeleteFileA(refusals.c_str());
 }
 
 const HostileScript kHostileScripts[] = {
     {"RegistryRoots", "HKLM,SOFTWARE,\"\",1\r\n", "",
-     "drvremove: left alone: HKLM\\SOFTWARE (a guarded key)"},
+     {"drvremove: left alone: HKLM\\SOFTWARE (a guarded key)"}},
     {"ClassRegistrations", "HKCR,CLSID,\"\",1\r\n", "",
-     "drvremove: left alone: HKCR\\CLSID (a guarded key)"},
-    {"SpoolerService", "", "[CAN.Services]\r\nSpooler\r\n", "drvremove: left alone: Spooler (the print service)"},
+     {"drvremove: left alone: HKCR\\CLSID (a guarded key)"}},
+    {"SpoolerService", "", "[CAN.Services]\r\nSpooler\r\n", {"drvremove: left alone: Spooler (the print service)"}},
     {"GroupAboveTheProgramsFolder", "", "[CAN.Shortcuts]\r\n..\\..\\Windows,,\r\n",
-     "drvremove: left alone: ..\\..\\Windows (leaves the programs folder)"},
+     {"drvremove: left alone: ..\\..\\Windows (leaves the programs folder)"}},
     {"GroupOnADrive", "", "[CAN.Shortcuts]\r\nC:\\Program Files,,\r\n",
-     "drvremove: left alone: C:\\Program Files (leaves the programs folder)"},
-    // The fixture's OEMPaths value "Hostile" names Program Files.
-    {"OemPathsProgramFiles", "", "[CAN.Monitors]\r\nLocal Port\r\n[CAN.PrintProcessors]\r\nwinprint\r\n",
-     "drvremove: left alone: C:\\Program Files ("},
+     {"drvremove: left alone: C:\\Program Files (leaves the programs folder)"}},
+    // The fixture's OEMPaths value "Hostile" names Program Files; the run that refuses it
+    // also refuses the system's own port monitor and print processor.
+    {"OemPathsProgramFilesSystemMonitorAndProcessor", "",
+     "[CAN.Monitors]\r\nLocal Port\r\n[CAN.PrintProcessors]\r\nwinprint\r\n",
+     {"drvremove: left alone: C:\\Program Files (", "drvremove: left alone: Local Port (a monitor of the system)",
+      "drvremove: left alone: winprint (the system's print processor)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DrvremoveHostileScriptTest, ::testing::ValuesIn(kHostileScripts),

@@ -1,6 +1,6 @@
-// The OEM INF store's removal under Wine's SetupAPI: the INF named goes, one of a product
-// whose name starts with the driver's and another maker's stay. (Which INF names the
-// driver is decided by the match rule, tested natively.)
+// The OEM INF store under Wine's SetupAPI: the driver's INF is found among the system's
+// INF files, and the INF named goes while one of a product whose name starts with the
+// driver's and another maker's stay. (The match rule itself is tested natively.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "uninstall/removal_win/system_removal_win.h"
+#include "uninstall/text/ansi_text.h"
 
 namespace uninstall {
 namespace {
@@ -46,6 +47,12 @@ class OemInfStoreTest : public ::testing::Test {
     for (const char* file : kOtherInfs) DeleteFileA(InfPath(file).c_str());
   }
 };
+
+TEST_F(OemInfStoreTest, FindsTheInfThatNamesTheDriver) {
+  SetupApiOemInfs infs;
+  EXPECT_TRUE(TextsEqual(infs.FindForDriver(kDriver), kMakerInf)) << infs.FindForDriver(kDriver);
+  EXPECT_EQ(infs.FindForDriver("NORVEL TASCOMI oeminf 7399"), "");
+}
 
 TEST_F(OemInfStoreTest, UninstallTakesOnlyTheNamedInf) {
   ASSERT_TRUE(Exists(kMakerInf));
