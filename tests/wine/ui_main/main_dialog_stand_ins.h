@@ -87,6 +87,12 @@ class StandInSite : public MainDialogSite {
   int ModelIndex() override { return modelIndex; }
   std::string DeviceName() override { return "7310MF"; }
   FileDialogs& FavoriteFileDialogs() override { return fileDialogs; }
+  bool ThemedDrawing() override { return themed; }
+  bool RefreshThemedDrawing() override {
+    if (!themeVersion) return false;
+    themed = themedAfterChange;
+    return true;
+  }
 
   MemorySettings settings;
   ScriptedFileDialogs fileDialogs;
@@ -113,6 +119,9 @@ class StandInSite : public MainDialogSite {
   ScanSession* session = nullptr;  // none: the dialog works without a scanner
   const DWORD ownerThread = GetCurrentThreadId();  // the dialog's
   std::function<void()> onAskOffThread;  // set before the dialog starts
+  bool themed = false;             // the application's themed-drawing flag
+  bool themeVersion = true;        // a Windows version that draws themed at all
+  bool themedAfterChange = false;  // what the flag becomes after a change of theme
 };
 
 struct RecordedBox {

@@ -4,6 +4,7 @@
 // keeps the settings in memory and records what the dialog asks of the data source.
 #include <windows.h>
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -355,6 +356,79 @@ TEST_F(MainDialogTest, DefaultReturnsTheSettingsControlsAndPanelToTheirStart) {
   for (const auto& e : kExpected) {
     SCOPED_TRACE(e.setting);
     EXPECT_EQ(site_.settings.Dword(e.setting), e.value);
+  }
+}
+
+// A pixel of a window as the screen shows it once it shows `expected`, or after a time-out
+// what it shows then: the window's thread paints, and the screen takes the picture, a
+// little after the change.
+COLORREF ScreenPixel(HWND window, POINT at, COLORREF expected) {
+  ClientToScreen(window, &at);
+  const ULONGLONG deadline = GetTickCount64() + 5000;
+  for (;;) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    if (colour == expected || GetTickCount64() >= deadline) return colour;
+    Sleep(50);
+  }
+}
+
+// The levels slider's track between its handles: the slider's background.
+COLORREF TrackColour(HWND panel, int slider, COLORREF expected) {
+  HWND window = GetDlgItem(panel, slider);
+  RECT client{};
+  GetClientRect(window, &client);
+  return ScreenPixel(window, POINT{client.right * 3 / 8, 1}, expected);
+}
+
+TEST_F(MainDialogTest, ThemedDrawingGivesThePanelTabBackgroundsAndWhiteSliderTracks) {
+  constexpr int kLevelsPage = 3;
+  constexpr int kInputLevels = 2036;
+  constexpr int kOutputLevels = 2035;
+  const COLORREF white = RGB(255, 255, 255);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  ASSERT_NE(face, white);
+  const struct {
+    const char* label;
+    bool themedAtStart;
+    bool changeMessage;
+    bool themeVersion;
+    bool themedAfterChange;
+    bool themedAtEnd;
+  } kCases[] = {
+      {"themed from the start", true, false, true, true, true},
+      {"classic from the start", false, false, true, false, false},
+      {"a theme switched on", false, true, true, true, true},
+      {"the theme switched off", true, true, true, false, false},
+      {"a version without themes keeps its look", false, true, false, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    site_.settings.WriteDword("ColorMode", 24);
+    site_.settings.WriteDword("AdjustMode", 1);
+    site_.settings.WriteDword("AdjustTabSelect", kLevelsPage);
+    site_.themed = c.themedAtStart;
+    site_.themeVersion = c.themeVersion;
+    site_.themedAfterChange = c.themedAfterChange;
+    RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+      HWND panel = dialog_.adjustPanel();
+      ASSERT_TRUE(IsWindowVisible(GetDlgItem(panel, kInputLevels))) << "the levels page is shown";
+      if (c.changeMessage) {
+        EXPECT_EQ(SendMessageA(user.dialog(), WM_THEMECHANGED, 0, 0), 1);
+        watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+      }
+      EXPECT_EQ(IsThemeDialogTextureEnabled(panel) != FALSE, c.themedAtEnd) << "tab-page background";
+      const COLORREF track = c.themedAtEnd ? white : face;
+      EXPECT_EQ(TrackColour(panel, kInputLevels, track), track) << c.label;
+      EXPECT_EQ(TrackColour(panel, kOutputLevels, track), track) << c.label;
+      if (c.themedAtEnd && c.changeMessage) {
+        EXPECT_TRUE(user.SavePicture("MainDialogTest", "themed_levels_page"));
+      }
+    });
+    dialog_.DestroyWindow();
   }
 }
 
