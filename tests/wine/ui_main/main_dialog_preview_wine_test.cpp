@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -112,12 +113,13 @@ double PaintedMean(HWND dialog, const RECT& image) {
   return count == 0 ? -1 : sum / count;
 }
 
-// The painted mean once the screen has taken a change from `old` (the pane repaints
-// when the dialog's thread is free); `old` itself when nothing changes in time.
-double PaintedMeanAfterChange(HWND dialog, const RECT& image, double old) {
+// The painted mean once it is within `tolerance` of `target` (the pane repaints when the
+// dialog's thread is free, and the screen takes the picture a little later), or what the
+// screen shows at the time-out.
+double PaintedMeanNear(HWND dialog, const RECT& image, double target, double tolerance) {
   const ULONGLONG deadline = GetTickCount64() + testbed::kUiStepTimeoutMs;
   double now = PaintedMean(dialog, image);
-  while (now == old && GetTickCount64() < deadline) {
+  while (std::fabs(now - target) > tolerance && GetTickCount64() < deadline) {
     Sleep(50);
     now = PaintedMean(dialog, image);
   }
@@ -221,8 +223,10 @@ TEST_F(MainDialogPreviewTest, BrightnessChangeReachesThePreviewAfterTheWorkersEv
     const RECT image = dialog_.ImageRect();
     const std::vector<uint8_t> before = PreviewBytes(dialog_.preview());
     ASSERT_FALSE(before.empty());
-    // The pane as the preview left it: first the grey of unread lines, then the picture.
-    const double paintedBefore = PaintedMeanAfterChange(user.dialog(), image, 0xF8);
+    // The screen samples a grid of the picture: near the image's mean, not equal to it.
+    constexpr double kSampling = 12;
+    const double paintedBefore = PaintedMeanNear(user.dialog(), image, MeanOf(before), kSampling);
+    EXPECT_NEAR(paintedBefore, MeanOf(before), kSampling) << "the pane shows the preview";
     EXPECT_TRUE(user.SavePicture(kPictures, "brightness_0"));
 
     MoveSlider(dialog_.adjustPanel(), kBrightnessSlider, 60, SB_ENDSCROLL);
@@ -232,8 +236,9 @@ TEST_F(MainDialogPreviewTest, BrightnessChangeReachesThePreviewAfterTheWorkersEv
     ASSERT_EQ(after.size(), before.size()) << "same preview geometry";
     EXPECT_NE(after, before);
     EXPECT_GT(MeanOf(after), MeanOf(before) + 10) << "brighter";
-    const double paintedAfter = PaintedMeanAfterChange(user.dialog(), image, paintedBefore);
-    EXPECT_GT(paintedAfter, paintedBefore + 10) << "the pane shows the new preview";
+    const double paintedAfter = PaintedMeanNear(user.dialog(), image, MeanOf(after), kSampling);
+    EXPECT_NEAR(paintedAfter, MeanOf(after), kSampling) << "the pane shows the new preview";
+    EXPECT_GT(paintedAfter, paintedBefore + 2 * kSampling);
     EXPECT_TRUE(user.SavePicture(kPictures, "brightness_60"));
   });
   EXPECT_TRUE(site_.errors.empty());
