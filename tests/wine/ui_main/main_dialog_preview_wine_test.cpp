@@ -197,6 +197,8 @@ class MainDialogPreviewTest : public testbed::StandInResourcesSuite {
   }
 
   // The worker's event after the panel's request: the pass for the newest settings ended.
+  // Waited for on the driver's thread, while the dialog's thread waits for nothing, so
+  // that the worker's wake-up reaches this wait.
   void WaitForPass(UiThreadWatch& watch) {
     watch.Settle(dialog_.GetSafeHwnd(), testbed::kUiStepTimeoutMs);
     dialog_.preview().WaitForReprocess();
