@@ -118,8 +118,11 @@ function(tanz_wine_session test)
   set_property(TEST ${test} PROPERTY RESOURCE_GROUPS "wine_${TANZ_WINE_SESSION_NAME}:1")
   # 77: the session cannot run programs of this architecture on this machine.
   set_property(TEST ${test} PROPERTY SKIP_RETURN_CODE 77)
+  # Wine takes its code pages and the encoding of Unix file names from the locale: the tests
+  # run in the same UTF-8 locale whatever the caller's is (a test may set another after this).
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-    "TANZ_WINE_SESSION=${session}" "WINEPREFIX=${session}/prefix" "WINEDEBUG=-all")
+    "TANZ_WINE_SESSION=${session}" "WINEPREFIX=${session}/prefix" "WINEDEBUG=-all"
+    "LANG=C.UTF-8" "LC_ALL=" "LANGUAGE=")
   get_property(has_timeout TEST ${test} PROPERTY TIMEOUT SET)
   if(NOT has_timeout)
     set_property(TEST ${test} PROPERTY TIMEOUT 300)

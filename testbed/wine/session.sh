@@ -6,6 +6,9 @@
 # program ends would boot Wine's services again for each test (seconds every time). The
 # stop fails when the session's server did not last the run.
 set -u
+# The prefix boots in the locale the tests run in (cmake/Testing.cmake), whatever the caller's.
+export LANG=C.UTF-8
+unset LC_ALL LANGUAGE
 cmd=$1 dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
 wine64=/usr/lib/wine/wine64
@@ -32,19 +35,24 @@ stop_session() {
   rm -rf "$dir"
 }
 
+# Xvfb picks a free display itself (-displayfd): sessions that start at the same time
+# would otherwise both find the same number free, and one would then use (and at its stop
+# end) the other's server.
 start_xvfb() {
-  local n
-  for n in $(seq 90 250); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-    echo $! >"$dir/xvfb.pid"
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { echo ":$n" >"$dir/display"; return 0; }
-      kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null || break
-      sleep 0.1
-    done
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display.number" >"$dir/xvfb.log" 2>&1 &
+  echo $! >"$dir/xvfb.pid"
+  local number
+  for _ in $(seq 100); do
+    # The number is complete once its line has ended.
+    if read -r number <"$dir/display.number" 2>/dev/null && [ -n "$number" ]; then
+      echo ":$number" >"$dir/display"
+      return 0
+    fi
+    kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null || break
+    sleep 0.1
   done
   echo "session: no X display could be started" >&2
+  cat "$dir/xvfb.log" >&2
   return 1
 }
 

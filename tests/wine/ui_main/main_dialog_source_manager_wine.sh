@@ -81,6 +81,7 @@ out=$(host_session open ui:dialog:1003 ui:click:1000 enable-ui wait-closereq:120
 expect "device fault: a close request after the message" "$out" '^ui ok click:1000$' \
   '^wait-closereq:120000 .*via=MSG_PROCESSEVENT' '^close .* rc=0( |$)'
 [ -s "$work/boxes.log" ] && pass "device fault: a message was shown" || fail "device fault: no message" "$out"
+stop_device
 
 # 5. A host that set its C library to German conventions before opening the source: the
 #    read-outs keep their points (A4 at 300 dpi in colour) and Scale its number.
