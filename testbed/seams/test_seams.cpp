@@ -103,6 +103,13 @@ extern "C" __declspec(dllexport) int __cdecl TanzTest_GetAppState(TanzTestAppSta
 // state that follows it.
 extern "C" __declspec(dllexport) void __cdecl TanzTest_ExitInstance() { tanzelot::TheApp().ExitInstance(); }
 
+extern "C" __declspec(dllexport) int __cdecl TanzTest_ThemeChanged(int active) {
+  tanzelot::SetVisualStyleQuery(active != 0 ? ThemeActive : ThemeClassic);
+  tanzelot::CTwainDSApp& app = tanzelot::TheApp();
+  const bool reacted = app.RefreshThemedDrawing();
+  return (reacted ? 1 : 0) | (app.themedDrawing() ? 2 : 0);
+}
+
 // Keep-alive queries the open source's keep-alive thread has sent; -1 without an engine.
 extern "C" __declspec(dllexport) int __cdecl TanzTest_KeepAliveQueries() {
   tanzelot::DeVuvez* engine = tanzelot::TheApp().engine();

@@ -47,9 +47,11 @@ class WineVersionFor {
   std::string key_;
 };
 
-// Runs the probe under its own name; returns its exit code, or -1.
-int RunProbe(const std::string& probe, const std::string& source) {
+// Runs the probe under its own name (with a theme to change to, or none); returns its
+// exit code, or -1.
+int RunProbe(const std::string& probe, const std::string& source, const char* themeChange = nullptr) {
   std::string command = "\"" + probe + "\" \"" + source + "\"";
+  if (themeChange != nullptr) command += std::string(" ") + themeChange;
   STARTUPINFOA si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
@@ -135,5 +137,43 @@ INSTANTIATE_TEST_SUITE_P(Versions, WindowsVersion,
                                            Case{"vistatheme", "vista", false, false, true, "6", "active", true},
                                            Case{"win7theme", "win7", false, false, true, "6,6", "active", true}),
                          [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.label); });
+
+// A change of theme while the source is loaded, as the main dialog hears of it: the
+// versions that draw themed work the flag out again by the start-up rule; the others
+// keep theirs.
+struct ThemeChangeCase {
+  const char* label;
+  const char* wineVersion;
+  const char* themeAtStart;
+  const char* themeAfter;
+  bool reacts;
+  bool themedAfter;
+};
+
+class ThemeChange : public ::testing::TestWithParam<ThemeChangeCase> {};
+
+TEST_P(ThemeChange, WorksTheFlagOutAgainWhereThemesExist) {
+  const ThemeChangeCase& c = GetParam();
+  const std::string exe = std::string("dsprobe_change_") + c.label + ".exe";
+  const std::string probe = ProgramDir() + exe;
+  ASSERT_TRUE(CopyFileA((ProgramDir() + "dsprobe.exe").c_str(), probe.c_str(), FALSE));
+  WineVersionFor version(exe, c.wineVersion);
+  SetOrClear("TANZ_TEST_COMCTL", "6");
+  SetOrClear("TANZ_TEST_THEME", c.themeAtStart);
+
+  const int code = RunProbe(probe, TestBuildSource("ts7310mf"), c.themeAfter);
+
+  SetOrClear("TANZ_TEST_COMCTL", nullptr);
+  SetOrClear("TANZ_TEST_THEME", nullptr);
+  DeleteFileA(probe.c_str());
+  EXPECT_EQ(code, 10 + (c.reacts ? 1 : 0) + (c.themedAfter ? 2 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ThemeChange,
+                         ::testing::Values(ThemeChangeCase{"xpon", "winxp", "classic", "active", true, true},
+                                           ThemeChangeCase{"xpoff", "winxp", "active", "classic", true, false},
+                                           ThemeChangeCase{"vistaon", "vista", "classic", "active", true, true},
+                                           ThemeChangeCase{"w2kon", "win2k", "classic", "active", false, false}),
+                         [](const testing::TestParamInfo<ThemeChangeCase>& p) { return std::string(p.param.label); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 // keeps the settings in memory and records what the dialog asks of the data source.
 #include <windows.h>
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include "testbed/uidriver/ui_driver_win.h"
 #include "tests/native/settings/memory_settings.h"
 #include "tests/wine/ui_gdiplus/recording_gdiplus.h"
+#include "tests/wine/ui_main/main_dialog_stand_ins.h"
 
 namespace tanzelot {
 namespace {
@@ -43,100 +45,6 @@ using testbed::UiDriver;
 using testbed::UiThreadWatch;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-class StandInProgressSite : public ProgressDialogSite {
- public:
-  HWND MainWindow() override { return nullptr; }
-  void InvalidatePreviewImage() override {}
-  HWND CentreReference() override { return nullptr; }
-  double Scale() override { return 1.0; }
-  void StoreWindowPosition(const char*) override {}
-};
-
-// The file the user "chooses" in Save and Load.
-class ScriptedFileDialogs : public FileDialogs {
- public:
-  std::optional<std::string> AskSave(HWND, const std::string&, const std::string&) override { return path; }
-  std::optional<std::string> AskOpen(HWND, const std::string&, const std::string&) override { return path; }
-  std::optional<std::string> path;
-};
-
-class StandInSite : public MainDialogSite {
- public:
-  SettingsBackend& Settings() override { return settings; }
-  std::string ProductName() override { return "tessaline 7310MF"; }
-  std::string HostProductName() override { return hostName; }
-  CMyGdiplus& Gdiplus() override { return gdiplus; }
-  double MainRatio() override { return ratio; }
-  HWND HostWindow() override { return nullptr; }
-  ScanSession* Session() override { return nullptr; }
-  CDlgUiProgress& Progress() override { return progress; }
-  int QueryFeeder(bool* paper) override {
-    *paper = feederPaper;
-    return feederStatus;
-  }
-  int BuildFinalParameters(BuilderInputs) override { return 0; }
-  void AnnounceTransfer() override { ++announced; }
-  void RequestClose() override { ++closeRequests; }
-  int ReportError(HWND, int code, UINT) override {
-    errors.push_back(code);
-    return IDOK;
-  }
-  bool ChooseConnection(HWND) override {
-    commandRunningInModal = commandRunning;
-    ++connectionDialogs;
-    return connectionAnswer;
-  }
-  void ShowAbout(HWND) override {
-    commandRunningInModal = commandRunning;
-    ++aboutBoxes;
-  }
-  std::string HelpFilePath() override { return helpFile; }
-  UiStateStores StateStores() override {
-    if (dialog != nullptr) workerRanAtStateAccess.push_back(dialog->preview().reprocessRunning());
-    UiStateStores stores;
-    stores.settings = &settings;
-    return stores;
-  }
-  void DeletePreviewCache() override {}
-  void CommandRunning(bool running) override { commandRunning = running; }
-  int ModelIndex() override { return modelIndex; }
-  std::string DeviceName() override { return "7310MF"; }
-  FileDialogs& FavoriteFileDialogs() override { return fileDialogs; }
-
-  MemorySettings settings;
-  ScriptedFileDialogs fileDialogs;
-  int modelIndex = 3;
-  testing::RecordingGdiplus library;
-  CMyGdiplus gdiplus{library};
-  StandInProgressSite progressSite;
-  CDlgUiProgress progress{progressSite};
-  std::string hostName = "tanzhost";
-  double ratio = 1.0;
-  bool feederPaper = false;
-  int feederStatus = 0;
-  std::string helpFile;
-  bool connectionAnswer = false;
-  bool commandRunning = false;
-  bool commandRunningInModal = false;
-  int announced = 0;
-  int closeRequests = 0;
-  int connectionDialogs = 0;
-  int aboutBoxes = 0;
-  std::vector<int> errors;
-  std::vector<bool> workerRanAtStateAccess;
-  CDlgUiMain* dialog = nullptr;
-};
-
-struct RecordedBox {
-  std::string text;
-  std::string caption;
-};
-std::vector<RecordedBox> g_boxes;
-int RecordBox(HWND, const char* text, const char* caption, UINT) {
-  g_boxes.push_back({text ? text : "", caption ? caption : ""});
-  return IDOK;
-}
 
 class MainDialogTest : public testbed::StandInResourcesSuite {
  protected:
@@ -156,27 +64,7 @@ class MainDialogTest : public testbed::StandInResourcesSuite {
   // Shows the dialog and plays the host's loop until the user is done.
   template <class User>
   void RunWhileDriven(User&& user) {
-    UiThreadWatch watch;
-    ASSERT_TRUE(dialog_.CreateForHost(nullptr, true));
-    std::atomic<bool> done{false};
-    const DWORD loopThread = GetCurrentThreadId();
-    std::thread driver([&] {
-      UiDriver driven(dialog_.GetSafeHwnd(), &watch);
-      user(driven, watch);
-      done = true;
-      PostThreadMessageA(loopThread, WM_NULL, 0, 0);
-    });
-    while (!done) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!dialog_.PreTranslateDialogMessage(&msg)) {
-          TranslateMessage(&msg);
-          DispatchMessageA(&msg);
-        }
-      }
-    }
-    driver.join();
+    RunMainDialogWhileDriven(dialog_, std::forward<User>(user));
   }
 
   tanz::CWinApp app_;
@@ -311,36 +199,6 @@ TEST_F(MainDialogTest, AdjustmentPanelShowsThePageOfTheChosenTab) {
   });
 }
 
-// A file in the test's own temporary folder, removed when the case ends.
-class TempFile {
- public:
-  explicit TempFile(const char* name) {
-    char folder[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, folder);
-    folder_ = std::string(folder) + "tanz_favourites_" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder_.c_str(), nullptr);
-    path_ = folder_ + "\\" + name;
-    DeleteFileA(path_.c_str());
-  }
-  ~TempFile() {
-    DeleteFileA(path_.c_str());
-    RemoveDirectoryA(folder_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  const std::string& folder() const { return folder_; }
-  std::vector<uint8_t> Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  void Write(const uint8_t* data, size_t size) const {
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-
- private:
-  std::string folder_;
-  std::string path_;
-};
 
 int32_t IntAt(const std::vector<uint8_t>& bytes, size_t offset) {
   return static_cast<int32_t>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
@@ -498,6 +356,79 @@ TEST_F(MainDialogTest, DefaultReturnsTheSettingsControlsAndPanelToTheirStart) {
   for (const auto& e : kExpected) {
     SCOPED_TRACE(e.setting);
     EXPECT_EQ(site_.settings.Dword(e.setting), e.value);
+  }
+}
+
+// A pixel of a window as the screen shows it once it shows `expected`, or after a time-out
+// what it shows then: the window's thread paints, and the screen takes the picture, a
+// little after the change.
+COLORREF ScreenPixel(HWND window, POINT at, COLORREF expected) {
+  ClientToScreen(window, &at);
+  const ULONGLONG deadline = GetTickCount64() + 5000;
+  for (;;) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    if (colour == expected || GetTickCount64() >= deadline) return colour;
+    Sleep(50);
+  }
+}
+
+// The levels slider's track between its handles: the slider's background.
+COLORREF TrackColour(HWND panel, int slider, COLORREF expected) {
+  HWND window = GetDlgItem(panel, slider);
+  RECT client{};
+  GetClientRect(window, &client);
+  return ScreenPixel(window, POINT{client.right * 3 / 8, 1}, expected);
+}
+
+TEST_F(MainDialogTest, ThemedDrawingGivesThePanelTabBackgroundsAndWhiteSliderTracks) {
+  constexpr int kLevelsPage = 3;
+  constexpr int kInputLevels = 2036;
+  constexpr int kOutputLevels = 2035;
+  const COLORREF white = RGB(255, 255, 255);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  ASSERT_NE(face, white);
+  const struct {
+    const char* label;
+    bool themedAtStart;
+    bool changeMessage;
+    bool themeVersion;
+    bool themedAfterChange;
+    bool themedAtEnd;
+  } kCases[] = {
+      {"themed from the start", true, false, true, true, true},
+      {"classic from the start", false, false, true, false, false},
+      {"a theme switched on", false, true, true, true, true},
+      {"the theme switched off", true, true, true, false, false},
+      {"a version without themes keeps its look", false, true, false, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    site_.settings.WriteDword("ColorMode", 24);
+    site_.settings.WriteDword("AdjustMode", 1);
+    site_.settings.WriteDword("AdjustTabSelect", kLevelsPage);
+    site_.themed = c.themedAtStart;
+    site_.themeVersion = c.themeVersion;
+    site_.themedAfterChange = c.themedAfterChange;
+    RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+      HWND panel = dialog_.adjustPanel();
+      ASSERT_TRUE(IsWindowVisible(GetDlgItem(panel, kInputLevels))) << "the levels page is shown";
+      if (c.changeMessage) {
+        EXPECT_EQ(SendMessageA(user.dialog(), WM_THEMECHANGED, 0, 0), 1);
+        watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+      }
+      EXPECT_EQ(IsThemeDialogTextureEnabled(panel) != FALSE, c.themedAtEnd) << "tab-page background";
+      const COLORREF track = c.themedAtEnd ? white : face;
+      EXPECT_EQ(TrackColour(panel, kInputLevels, track), track) << c.label;
+      EXPECT_EQ(TrackColour(panel, kOutputLevels, track), track) << c.label;
+      if (c.themedAtEnd && c.changeMessage) {
+        EXPECT_TRUE(user.SavePicture("MainDialogTest", "themed_levels_page"));
+      }
+    });
+    dialog_.DestroyWindow();
   }
 }
 

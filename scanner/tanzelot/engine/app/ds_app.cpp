@@ -33,6 +33,14 @@ constexpr const char* kStartupCaption = "T7310TDS";
 CTwainDSApp g_app;
 DsSharedState g_shared;
 
+// Themed drawing exists on XP, Server 2003 and Vista only.
+bool ThemedVersion(int versionCode) {
+  return versionCode == tanz::kOsWindowsXp || versionCode == tanz::kOsServer2003 || versionCode == tanz::kOsVista;
+}
+
+// Every common controls library of the process can draw styles, and a style is active.
+bool ThemeUsable() { return tanz::IsComctl6Loaded() == 1 && VisualStyleActive(); }
+
 }  // namespace
 
 CTwainDSApp& TheApp() { return g_app; }
@@ -74,14 +82,18 @@ BOOL CTwainDSApp::InitInstance() {
   if (versionCode == tanz::kOsVersionUnread || versionCode == tanz::kOsNotSupported) {
     startup = status::kOsNotSupported;
   }
-  themed_ = (versionCode == tanz::kOsWindowsXp || versionCode == tanz::kOsServer2003 ||
-             versionCode == tanz::kOsVista) &&
-            tanz::IsComctl6Loaded() == 1 && VisualStyleActive();
+  themed_ = ThemedVersion(versionCode) && ThemeUsable();
 
   if (startup != status::kOk) ReportScanError(nullptr, *this, startup, MB_ICONSTOP);
 
   tanz::CallHtmlHelp(nullptr, static_cast<const char*>(nullptr), tanz::kHelpInitialize, reinterpret_cast<uintptr_t>(&helpCookie_));
   return startup == status::kOk;
+}
+
+bool CTwainDSApp::RefreshThemedDrawing() {
+  if (!ThemedVersion(tanz::GetOsVersionCode())) return false;
+  themed_ = ThemeUsable();
+  return true;
 }
 
 int CTwainDSApp::ExitInstance() {

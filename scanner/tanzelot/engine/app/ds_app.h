@@ -35,6 +35,9 @@ class CTwainDSApp : public tanz::CWinApp {
   double progressDialogScale() const { return progressScale_; }
   bool themedDrawing() const { return themed_; }
   void setThemedDrawing(bool themed) { themed_ = themed; }
+  // After a change of theme: the flag as the start works it out, on the versions that
+  // draw themed at all (false, flag untouched, on the others).
+  bool RefreshThemedDrawing();
 
   // The settings of the open model; its key is set when a source is opened.
   CMyRegistory& settings() { return settings_; }

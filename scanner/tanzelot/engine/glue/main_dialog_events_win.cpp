@@ -107,6 +107,8 @@ class AppMainDialogSite : public MainDialogSite {
   int ModelIndex() override { return TheApp().modelIndex(); }
   std::string DeviceName() override { return GetAppCString(appstr::kDeviceName); }
   FileDialogs& FavoriteFileDialogs() override { return fileDialogs_; }
+  bool ThemedDrawing() override { return TheApp().themedDrawing(); }
+  bool RefreshThemedDrawing() override { return TheApp().RefreshThemedDrawing(); }
 
  private:
   CommonFileDialogs fileDialogs_;

@@ -1,6 +1,7 @@
 #include "scanner/tanzelot/ui/adjust/dlg_ui_adjust_win.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <vector>
@@ -225,6 +226,18 @@ void CDlgUiAdjust::RunReadoutTimer(bool run) {
   } else {
     KillTimer(GetSafeHwnd(), kReadoutTimer);
   }
+}
+
+void CDlgUiAdjust::SetThemed(bool themed) {
+  host_.themed = themed;
+  curve_.SetThemed(themed);
+  const COLORREF track = themed ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE);
+  input_.SetBackground(track);
+  output_.SetBackground(track);
+  HWND self = GetSafeHwnd();
+  if (self == nullptr) return;
+  EnableThemeDialogTexture(self, themed ? ETDT_ENABLETAB : ETDT_DISABLE);
+  ::RedrawWindow(self, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CDlgUiAdjust::SelectPage(int page) {

@@ -50,6 +50,9 @@ class CDlgUiAdjust : public tanz::CDialog {
   void ResetPage(int page);
   // The read-out timer ticks only while the panel can be seen (the owner knows when).
   void RunReadoutTimer(bool run);
+  // Themed drawing on: tab-page backgrounds behind the controls, white slider tracks
+  // and button-face fills; off: the classic colours. Repaints what is shown.
+  void SetThemed(bool themed);
 
   int currentPage() const { return page_; }
   CMyToneCurve& curve() { return curve_; }

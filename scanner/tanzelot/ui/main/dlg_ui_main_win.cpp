@@ -313,6 +313,7 @@ void CDlgUiMain::CreateAdjustPanel() {
   TabCtrl_AdjustRect(tabs, FALSE, &area);
   ::SetWindowPos(panel_.GetSafeHwnd(), tabs, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_NOACTIVATE);
+  panel_.SetThemed(site_.ThemedDrawing());
 }
 
 void CDlgUiMain::ScaleWindow() {
@@ -746,6 +747,13 @@ INT_PTR CDlgUiMain::OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       // WM_SHOWWINDOW when its parent is hidden).
       panel_.RunReadoutTimer(wParam != 0);
       return FALSE;
+    case WM_THEMECHANGED:
+      if (site_.RefreshThemedDrawing()) {
+        panel_.SetThemed(site_.ThemedDrawing());
+        ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
+      }
+      SetMessageResult(1);
+      return TRUE;
     case WM_SYSCOLORCHANGE:
       if (pane_) pane_->SetPaneColour(PaneColourOf(GetSysColor(COLOR_BTNFACE)));
       return FALSE;

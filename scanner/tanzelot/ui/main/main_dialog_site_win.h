@@ -70,6 +70,11 @@ class MainDialogSite {
   virtual std::string DeviceName() = 0;
   // The file dialogs of the favourites' Save and Load (not owned).
   virtual FileDialogs& FavoriteFileDialogs() = 0;
+  // The application's themed-drawing flag: the adjustment panel's backgrounds follow it.
+  virtual bool ThemedDrawing() = 0;
+  // After a change of theme: works the flag out again as at the start of the data
+  // source; false when this Windows version keeps its flag (nothing to redraw then).
+  virtual bool RefreshThemedDrawing() = 0;
 };
 
 }  // namespace tanzelot
