@@ -20,6 +20,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A test killed at its time-out still puts the stock table back for the session.
+trap 'exit 1' INT TERM HUP
 
 store_network_connection
 start_network_device ratio 127.0.63.41
