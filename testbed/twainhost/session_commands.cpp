@@ -25,6 +25,10 @@
 //   setlocale:[NAME]          what a host may do to its C library before opening the source:
 //                             setlocale(LC_ALL, NAME) ("" without NAME); prints the locale
 //                             and its decimal point
+//   nested:NAME[,NAME...]     the host window sends these triplets from a message that one
+//                             of the source's modal loops dispatches (nested_triplets.h)
+//   probe                     prints this process's threads and a fresh handle's value
+//   repeat:N STEP... end      runs the steps between N times
 //   imageinfo, setupmem, layout:L:T:R:B, native:PATH, file:PATH,
 //   memory:PATH[:host|source][:pointer|handle]   image layout and transfers (transfer_commands.h)
 // Numbers may be decimal or 0x hex. TWAIN failures are reported, not fatal.
@@ -44,6 +48,7 @@
 #include "testbed/twainhost/capability_text.h"
 #include "testbed/twainhost/commands.h"
 #include "testbed/twainhost/host_ui_driver.h"
+#include "testbed/twainhost/nested_triplets.h"
 #include "testbed/twainhost/source_manager.h"
 #include "testbed/twainhost/transfer_commands.h"
 
@@ -170,6 +175,16 @@ class Session {
     if (verb == "cycles" && p.size() == 2) return Cycles(step, p[1]);
     if (verb == "keepalive" && p.size() == 1) return KeepAlive(step);
     if (verb == "setlocale" && step.size() >= 10) return SetLocale(step, step.substr(10));
+    if (verb == "nested" && p.size() == 2) {
+      if (!nested_.Arm(p[1])) return false;
+      PrintLine(step + " armed");
+      return true;
+    }
+    if (verb == "probe" && p.size() == 1) {
+      PrintLine(step + " threads=" + std::to_string(ThreadsOfThisProcess()) +
+                " handle=" + std::to_string(ProbeHandleValue()));
+      return true;
+    }
     if (verb == "events" && p.size() == 2) {
       unsigned long count = 0;
       return ParseNumber(p[1], &count) && count > 0 && Events(step, count);
@@ -218,7 +233,7 @@ class Session {
       if (r.rc == TWRC_DSEVENT && said != MSG_NULL) said_.push_back(said);
       if (r.rc != TWRC_DSEVENT) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        nested_.Dispatch(msg);
       }
     }
     PrintLine(step + (wanted != 0 ? " timeout" : " done") + " offered=" + std::to_string(offered));
@@ -375,7 +390,7 @@ class Session {
       TW_EVENT ev{&msg, MSG_NULL};
       if (Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &ev).rc != TWRC_DSEVENT) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        nested_.Dispatch(msg);
       }
     }
     PrintLine(step + " done=" + std::to_string(ui_->done()) + " failed=" + std::to_string(ui_->failed()));
@@ -393,6 +408,7 @@ class Session {
   TW_IDENTITY source_;
   std::unique_ptr<HostUiDriver> ui_;
   std::vector<TW_UINT16> said_;  // the source's messages no wait has taken yet
+  NestedTriplets nested_{manager_, &source_};
 };
 
 }  // namespace
@@ -409,9 +425,28 @@ int RunSession(const Arguments& args) {
     return kExitNoSuchSource;
   }
   Session session(manager, source);
+  // The steps in order; a repeat block's steps run its count of times.
+  std::vector<std::string> steps;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (!session.Run(args[i])) {
+    unsigned long count = 0;
+    if (args[i].compare(0, 7, "repeat:") != 0) {
+      steps.push_back(args[i]);
+      continue;
+    }
+    const auto end = std::find(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end(), std::string("end"));
+    if (!ParseNumber(args[i].substr(7), &count) || end == args.end()) {
       std::fprintf(stderr, "tanzhost: bad step \"%s\"\n", args[i].c_str());
+      manager.CloseManager();
+      return kExitUsage;
+    }
+    const size_t first = i + 1;
+    const size_t last = static_cast<size_t>(end - args.begin());
+    for (unsigned long round = 0; round < count; ++round) steps.insert(steps.end(), args.begin() + first, end);
+    i = last;
+  }
+  for (const std::string& step : steps) {
+    if (!session.Run(step)) {
+      std::fprintf(stderr, "tanzhost: bad step \"%s\"\n", step.c_str());
       exitCode = kExitUsage;
       break;
     }

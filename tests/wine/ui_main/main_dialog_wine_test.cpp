@@ -45,6 +45,8 @@ using testbed::UiDriver;
 using testbed::UiThreadWatch;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
 
 class MainDialogTest : public testbed::StandInResourcesSuite {
  protected:
@@ -771,6 +773,90 @@ TEST_F(MainDialogTest, OrientationPictureFollowsRotationFeederAndBackSide) {
                                  "picture_" + std::to_string(c.picture));
     }
   });
+}
+
+// The stand-in string table with `lines` in front (the first of two lines with one key
+// wins) and without the lines of the `dropped` keys; the path of the copy.
+std::string TableVariant(const std::string& lines, const std::vector<std::string>& dropped) {
+  std::ifstream in(testbed::PathBesideProgram("T7310STR.tbl"), std::ios::binary);
+  std::string text = lines, line;
+  while (std::getline(in, line)) {
+    const bool drop = std::any_of(dropped.begin(), dropped.end(),
+                                  [&](const std::string& key) { return line.rfind(key + "=", 0) == 0; });
+    if (!drop) text += line + "\n";
+  }
+  char folder[MAX_PATH] = "";
+  GetTempPathA(sizeof(folder), folder);
+  const std::string path = std::string(folder) + "main_dialog_variant.tbl";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// Texts from outside the program: a missing key keeps the template's text (after the
+// table's report of the key), a long one
+// shows whole, a '%' in one is a character; the number after a read-out's label and the
+// limits after the scale warning are the program's own.
+TEST_F(MainDialogTest, StringTableVariantsShowSoundTexts) {
+  struct Shown {
+    std::string scan, width;
+    std::vector<std::string> warnings, reports;  // boxes besides the warning
+  };
+  const std::string kMissingKey = "Can not get StringTable.";
+  const auto openWith = [&](const std::string& table) {
+    EXPECT_EQ(tanz::TheStringTable().LoadStringTable(table.c_str()), 0);
+    g_boxes.clear();
+    Shown shown;
+    RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
+      shown.scan = user.Text(main_ids::kScan);
+      shown.width = user.Text(main_ids::kWidth);
+      user.SetText(control::kScale, "20");
+      user.SendKey(control::kScale, VK_RETURN);
+      watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+      EXPECT_TRUE(user.IsOpen());
+    });
+    if (dialog_.GetSafeHwnd() != nullptr) dialog_.DestroyWindow();
+    // One scale warning; a key the table lacks is reported in boxes of its own.
+    for (const RecordedBox& box : g_boxes) (box.text == kMissingKey ? shown.reports : shown.warnings).push_back(box.text);
+    return shown;
+  };
+  site_.settings.WriteDword("Resolution", 600);
+  const Shown stock = openWith(testbed::PathBesideProgram("T7310STR.tbl"));
+  ASSERT_THAT(stock.reports, ElementsAre());
+  ASSERT_EQ(stock.width.rfind("Width:", 0), 0u) << stock.width;
+  const std::string number = stock.width.substr(6);  // " 21.59" or the like
+  ASSERT_FALSE(number.empty());
+  const std::string limits = " [ 25, 400 ]";
+
+  const std::string longText(600, 'L');
+  const struct {
+    const char* label;
+    std::string lines;
+    std::vector<std::string> dropped;
+    std::string scan, width, warning;  // scan empty: the template's, whatever it says
+  } kCases[] = {
+      {"optional keys missing", "", {"STR_BTN_SCAN", "STR_TXT_WIDTH", "STR_ERR_ILLEGAL_NUMBER"}, "", number, limits},
+      {"600 characters",
+       "STR_BTN_SCAN=" + longText + "\nSTR_TXT_WIDTH=" + longText + "\nSTR_ERR_ILLEGAL_NUMBER=" + longText + "\n",
+       {}, longText, longText + number, longText + limits},
+      {"texts with '%'",
+       "STR_BTN_SCAN=100% %s%n%d\nSTR_TXT_WIDTH=Width %s%n%i%0.2f:\nSTR_ERR_ILLEGAL_NUMBER=%s%n %i, %i %%\n",
+       {}, "100% %s%n%d", "Width %s%n%i%0.2f:" + number, "%s%n %i, %i %%" + limits},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    const Shown shown = openWith(TableVariant(c.lines, c.dropped));
+    if (c.scan.empty()) {
+      EXPECT_FALSE(shown.scan.empty()) << "the template's text stays";
+      EXPECT_THAT(shown.reports, Not(IsEmpty()));
+    } else {
+      EXPECT_EQ(shown.scan, c.scan);
+      EXPECT_THAT(shown.reports, ElementsAre());
+    }
+    EXPECT_EQ(shown.width, c.width);
+    EXPECT_THAT(shown.warnings, ElementsAre(c.warning));
+    EXPECT_EQ(site_.settings.Dword("Scale"), 25);
+  }
+  EXPECT_EQ(tanz::TheStringTable().LoadStringTable(testbed::PathBesideProgram("T7310STR.tbl").c_str()), 0);
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A host that closes the scan dialog and enables the source again in the same session:
+# the crop the user drew comes back every time (it is a setting), the preview only once
+# (its cache files go when they are read), so a preview that was not kept (a zoomed one)
+# does not come back from an older opening.
+#   main_dialog_reopen_wine.sh DEVICESIM
+set -u
+sim=$1
+. "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
+shots=$TANZ_BUILD_DIR/screenshots
+export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
+
+make_work
+sim_pid=
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+stop_device() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  sim_pid=
+}
+# window N TRACE: "left top width height" of the Nth scan window the device was given.
+window() {
+  awk -v n="window#$1" '$1 == n {for (i = 2; i <= NF; i++) {split($i, a, "="); v[a[1]] = a[2]}
+    print v["left"], v["top"], v["width"], v["height"]}' "$2"
+}
+# texts OUTPUT: the width and height read-outs each dialog showed, in order, one pair a line.
+texts() { printf '%s\n' "$1" | sed -n 's/^ui text 21\(49\|50\)=//p' | paste -d' ' - -; }
+
+store_network_connection
+# A crop frame exists on custom paper only; the drag inside the preview gives one.
+custom=ui:select:2013=0
+drag=ui:drag:130,130,250,300
+
+# Three openings in one session. First: preview, a crop, Zoom into it and back out.
+# Second: preview and crop are back, and Zoom scans the same window; closed zoomed.
+# Third: the crop is back but no preview, since the zoomed one was not kept and the first
+# one was used up: Zoom scans nothing.
+start_network_device reopen 127.0.63.32
+out=$(host_session open \
+  ui:dialog:1003 "$custom" ui:click:1000 "$drag" ui:text:2149 ui:text:2150 ui:click:1001 ui:click:1001 ui:key:27 \
+  enable-ui wait-closereq:120000 disable \
+  ui:dialog:1003 ui:text:2149 ui:text:2150 ui:shot:reopened_crop ui:click:1001 ui:key:27 enable-ui \
+  wait-closereq:120000 disable \
+  ui:dialog:1003 ui:text:2149 ui:text:2150 ui:click:1001 ui:key:27 enable-ui wait-closereq:120000 disable close)
+expect "reopen: three dialogs worked" "$out" "^ui ok ${drag#ui:}\$" '^ui ok shot:reopened_crop$' \
+  '^close .* rc=0( |$)'
+mapfile -t shown < <(texts "$out")
+if [ "${#shown[@]}" = 3 ] && [ "${shown[1]}" = "${shown[0]}" ] && [ "${shown[2]}" = "${shown[0]}" ]; then
+  pass "reopen: the crop's read-outs are back each time"
+else
+  fail "reopen: crop read-outs" "  $(printf '[%s] ' "${shown[@]}")"
+fi
+starts=$(grep -c '^start#' "$work/reopen.trace")
+drawn=$(window 2 "$work/reopen.trace")
+again=$(window 3 "$work/reopen.trace")
+if [ "$starts" = 3 ] && [ -n "$drawn" ] && [ "$again" = "$drawn" ]; then
+  pass "reopen: the preview came back once, and Zoom scanned the same crop as before"
+else
+  fail "reopen: scans" "$(grep -E '^(window|start)#' "$work/reopen.trace")"
+fi
+stop_device
+
+echo "$passed passed, $failures failed"
+[ $failures -eq 0 ]
