@@ -7,28 +7,10 @@
 #include <sstream>
 
 #include "testbed/snmp/loopback_address_win.h"
+#include "testbed/winetest/wine_paths_win.h"
 
 namespace snmp_testbed {
 namespace {
-
-// Path conversions exported by Wine's kernel32; both return process heap memory.
-using DosNameFn = WCHAR*(CDECL*)(const char*);
-using UnixNameFn = char*(CDECL*)(const WCHAR*);
-
-template <typename Fn>
-Fn WineExport(const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name)));
-}
-
-std::wstring DosPathOf(const std::string& unixPath) {
-  const DosNameFn toDos = WineExport<DosNameFn>("wine_get_dos_file_name");
-  if (toDos == nullptr) return std::wstring();
-  WCHAR* name = toDos(unixPath.c_str());
-  if (name == nullptr) return std::wstring();
-  std::wstring result(name);
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
 
 std::string ShellQuote(const std::string& word) {
   std::string quoted = "'";
@@ -56,19 +38,10 @@ void DeleteTree(const std::string& dir) {
 
 }  // namespace
 
-std::string UnixPathOf(const std::string& windowsPath) {
-  const UnixNameFn toUnix = WineExport<UnixNameFn>("wine_get_unix_file_name");
-  if (toUnix == nullptr) return std::string();
-  const std::wstring wide(windowsPath.begin(), windowsPath.end());  // test paths are ASCII
-  char* name = toUnix(wide.c_str());
-  if (name == nullptr) return std::string();
-  std::string result(name);
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
+std::string UnixPathOf(const std::string& windowsPath) { return testbed::UnixPathOf(windowsPath); }
 
 bool UnixFileExists(const std::string& unixPath) {
-  const std::wstring dos = DosPathOf(unixPath);
+  const std::wstring dos = testbed::DosPathOf(unixPath);
   return !dos.empty() && GetFileAttributesW(dos.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -98,7 +71,7 @@ std::string UnixProgram::PrepareFolder(const std::string& name) {
 
 std::string UnixProgram::Start(const std::vector<std::string>& argv, int timeLimitSeconds) {
   if (folder_.empty()) return "no working folder";
-  const std::wstring shell = DosPathOf("/bin/bash");
+  const std::wstring shell = testbed::DosPathOf("/bin/bash");
   if (shell.empty()) return "no /bin/bash reachable from Wine";
   if (!sockets_.Start()) return "Windows Sockets did not start";
 

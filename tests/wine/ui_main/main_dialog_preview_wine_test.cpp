@@ -32,6 +32,7 @@
 #include "tests/wine/device/pipe_device.h"
 #include "tests/wine/device/still_image_fixture.h"
 #include "tests/wine/ui_main/main_dialog_stand_ins.h"
+#include "testbed/winetest/watchdog_win.h"
 
 namespace tanzelot {
 namespace {
@@ -47,27 +48,7 @@ constexpr int kHueSlider = 2081;
 std::string g_pipe;
 std::string MapToPipe(const char*) { return g_pipe; }
 
-// Ends the process when the guarded work hangs: a deadlock cannot be undone.
-class Watchdog {
- public:
-  explicit Watchdog(DWORD limitMs) : done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-    thread_ = std::thread([this, limitMs] {
-      if (WaitForSingleObject(done_.get(), limitMs) != WAIT_OBJECT_0) {
-        std::fprintf(stderr, "hung: not done within %lu ms\n", limitMs);
-        std::fflush(stderr);
-        ExitProcess(3);
-      }
-    });
-  }
-  ~Watchdog() {
-    SetEvent(done_.get());
-    thread_.join();
-  }
-
- private:
-  tanz::UniqueKernelHandle done_;
-  std::thread thread_;
-};
+using testbed::Watchdog;
 
 // The preview image (bytes red, green, blue) as the worker left it.
 std::vector<uint8_t> PreviewBytes(WqPreview& preview) {

@@ -14,6 +14,7 @@
 
 #include "scanner/tanzelot/ui/preview/message_serving_wait_win.h"
 #include "scanner/tanzelot/ui/preview/reprocess_worker.h"
+#include "testbed/winetest/watchdog_win.h"
 
 namespace {
 
@@ -56,28 +57,7 @@ class PostingWindow final : public tanzelot::ui::ReprocessWindow {
   std::atomic<int> completed{0};
 };
 
-// Ends the process when the guarded work hangs: a deadlock cannot be undone.
-class Watchdog {
- public:
-  explicit Watchdog(DWORD limitMs) : done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-    thread_ = std::thread([this, limitMs] {
-      if (WaitForSingleObject(done_, limitMs) != WAIT_OBJECT_0) {
-        std::fprintf(stderr, "hung: the waits did not return within %lu ms\n", limitMs);
-        std::fflush(stderr);
-        ExitProcess(3);
-      }
-    });
-  }
-  ~Watchdog() {
-    SetEvent(done_);
-    thread_.join();
-    CloseHandle(done_);
-  }
-
- private:
-  HANDLE done_;
-  std::thread thread_;
-};
+using testbed::Watchdog;
 
 TEST(MessageServingWait, ServesTheWorkersRepaintsWhileWaiting) {
   WNDCLASSA wc{};

@@ -30,6 +30,7 @@
 #include "tests/wine/device/device_wine_support.h"
 #include "tests/wine/device/pipe_device.h"
 #include "tests/wine/device/still_image_fixture.h"
+#include "testbed/winetest/watchdog_win.h"
 
 namespace tanzelot {
 namespace {
@@ -43,27 +44,7 @@ constexpr uint32_t kUnread = 0xF8F8F8;
 std::string g_pipe;
 std::string MapToPipe(const char*) { return g_pipe; }
 
-// Ends the process when the guarded work hangs: a deadlock cannot be undone.
-class Watchdog {
- public:
-  explicit Watchdog(DWORD limitMs) : done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-    thread_ = std::thread([this, limitMs] {
-      if (WaitForSingleObject(done_.get(), limitMs) != WAIT_OBJECT_0) {
-        std::fprintf(stderr, "hung: not done within %lu ms\n", limitMs);
-        std::fflush(stderr);
-        ExitProcess(3);
-      }
-    });
-  }
-  ~Watchdog() {
-    SetEvent(done_.get());
-    thread_.join();
-  }
-
- private:
-  tanz::UniqueKernelHandle done_;
-  std::thread thread_;
-};
+using testbed::Watchdog;
 
 // The main dialog's stand-in: a pane whose paint reads the display bitmap under the
 // preview's lock, as the real pane does.

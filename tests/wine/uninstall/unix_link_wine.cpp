@@ -4,32 +4,15 @@
 
 #include <functional>
 
+#include "testbed/winetest/wine_paths_win.h"
+
 namespace uninstall::test {
 namespace {
-
-// Path conversions exported by Wine's kernel32; both answer process heap memory.
-using DosNameFn = WCHAR*(CDECL*)(const char*);
-using UnixNameFn = char*(CDECL*)(const WCHAR*);
-
-template <typename Fn>
-Fn WineExport(const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name)));
-}
-
-std::wstring DosPathOf(const std::string& unixPath) {
-  const auto toDos = WineExport<DosNameFn>("wine_get_dos_file_name");
-  if (toDos == nullptr) return std::wstring();
-  WCHAR* name = toDos(unixPath.c_str());
-  if (name == nullptr) return std::wstring();
-  std::wstring result(name);
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
 
 // Starts the Unix program with the arguments (test paths: ASCII, no double quotes) and
 // waits up to 10 s for `done`.
 bool RunUnixUntil(const std::string& program, const std::string& arguments, const std::function<bool()>& done) {
-  const std::wstring application = DosPathOf(program);
+  const std::wstring application = testbed::DosPathOf(program);
   if (application.empty()) return false;
   const std::string text = program + " " + arguments;
   std::wstring commandLine(text.begin(), text.end());
@@ -51,16 +34,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
-std::string UnixPathOf(const std::string& windowsPath) {
-  const auto toUnix = WineExport<UnixNameFn>("wine_get_unix_file_name");
-  if (toUnix == nullptr) return std::string();
-  const std::wstring wide(windowsPath.begin(), windowsPath.end());
-  char* name = toUnix(wide.c_str());
-  if (name == nullptr) return std::string();
-  std::string result(name);
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
+std::string UnixPathOf(const std::string& windowsPath) { return testbed::UnixPathOf(windowsPath); }
 
 bool MakeUnixFolderLink(const std::string& link, const std::string& target) {
   const std::string unixLink = UnixPathOf(link);
