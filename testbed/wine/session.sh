@@ -35,21 +35,29 @@ stop_session() {
   rm -rf "$dir"
 }
 
-# Xvfb picks a free display itself (-displayfd): sessions that start at the same time
-# would otherwise both find the same number free, and one would then use (and at its stop
-# end) the other's server.
+# A free display: one with neither a lock file nor a socket. Sessions that start at the same
+# time may pick the same number; the X server's lock file decides (it is made atomically and
+# holds the owner's pid), and the loser tries the next number. (Xvfb's own -displayfd choice
+# is not used: it goes by sockets, and abstract sockets are private to a network namespace,
+# so sessions in different namespaces took the same display.)
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display.number" >"$dir/xvfb.log" 2>&1 &
-  echo $! >"$dir/xvfb.pid"
-  local number
-  for _ in $(seq 100); do
-    # The number is complete once its line has ended.
-    if read -r number <"$dir/display.number" 2>/dev/null && [ -n "$number" ]; then
-      echo ":$number" >"$dir/display"
-      return 0
-    fi
-    kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null || break
-    sleep 0.1
+  local n pid owner
+  for n in $(seq 90 250); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 50); do
+      owner=$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -dc 0-9)
+      if [ -e "/tmp/.X11-unix/X$n" ] && [ "$owner" = "$pid" ]; then
+        echo "$pid" >"$dir/xvfb.pid"
+        echo ":$n" >"$dir/display"
+        return 0
+      fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
   done
   echo "session: no X display could be started" >&2
   cat "$dir/xvfb.log" >&2
