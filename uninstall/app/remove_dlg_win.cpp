@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "uninstall/app/select_dlg_win.h"
+#include "uninstall/app/tick_intervals_win.h"
 #include "uninstall/platform/path_parts.h"
 #include "uninstall/platform/restart_win.h"
 #include "uninstall/platform/special_directory_win.h"
@@ -18,7 +19,6 @@ namespace uninstall {
 namespace {
 
 constexpr UINT_PTR kRemovalTimer = 1130;
-constexpr UINT kTickMs = 200;
 constexpr int kRows = 9;
 constexpr int kFirstRowString = 169;
 
@@ -132,11 +132,12 @@ void CRemoveDlg::Mark(int row) {
 void CRemoveDlg::StartRemoval() {
   SendMessageA(GetParent(Window()), WM_APP_ENABLE_UNINSTALL, 0, 0);
   directories_ = BuildFileDirectories(database_->osInfo);
+  driverFiles_.clear();
   sequence_ = std::make_unique<RemovalSequence>(*database_, Actions(), prompts_);
   currentRow_ = 0;
   progressShown_ = false;
   InvalidateRect(Window(), nullptr, TRUE);
-  SetTimer(Window(), kRemovalTimer, kTickMs, nullptr);
+  SetTimer(Window(), kRemovalTimer, CurrentTickIntervals().removalMs, nullptr);
 }
 
 void CRemoveDlg::BeginWaitCursor() {
@@ -156,6 +157,8 @@ void CRemoveDlg::RemoveDrivers(const std::string& environment) {
   WinspoolSpooler spooler;
   SetupApiOemInfs infs;
   uninstall::RemoveDrivers(*database_, spooler, infs, environment);
+  // Read now: the file step runs with the spooler stopped.
+  for (std::string& name : InstalledDriverFileNames(spooler, environment)) driverFiles_.push_back(std::move(name));
 }
 
 void CRemoveDlg::RemoveMonitors(const std::string& environment) {
@@ -187,7 +190,7 @@ void CRemoveDlg::BringPaneForward() {
 
 void CRemoveDlg::RemoveIniEntries() { uninstall::RemoveIniEntries(*database_); }
 void CRemoveDlg::RemoveLoadRunEntries() { uninstall::RemoveLoadRunEntries(*database_, strings_); }
-void CRemoveDlg::RemoveFiles() { uninstall::RemoveFiles(*database_, directories_); }
+void CRemoveDlg::RemoveFiles() { uninstall::RemoveFiles(*database_, directories_, driverFiles_); }
 void CRemoveDlg::RemoveRegistryKeys() { uninstall::RemoveRegistryKeys(*database_); }
 void CRemoveDlg::StopTimer() { KillTimer(Window(), kRemovalTimer); }
 

@@ -77,6 +77,7 @@ class CRemoveDlg : public CDialogBase, private RemovalActions {
   MessageBoxPrompts prompts_{strings_, nullptr};
   HIMAGELIST images_ = nullptr;
   FileDirectories directories_;
+  std::vector<std::string> driverFiles_;  // of the drivers that stayed, from the driver step
   std::unique_ptr<RemovalSequence> sequence_;
 };
 

@@ -1,5 +1,7 @@
 #include "uninstall/removal/driver_removal.h"
 
+#include <utility>
+
 #include "uninstall/text/ansi_text.h"
 
 namespace uninstall {
@@ -57,6 +59,17 @@ std::vector<std::string> DriverKeys(const UninstallDatabase& database, const Spo
                    driver.name);
   }
   return keys;
+}
+
+std::vector<std::string> InstalledDriverFileNames(IPrintSpooler& spooler, const std::string& environment) {
+  std::vector<std::string> names;
+  for (const std::string& path : spooler.DriverFiles(environment)) {
+    const std::size_t folder = path.find_last_of("\\/:");
+    std::string name = folder == std::string::npos ? path : path.substr(folder + 1);
+    if (!name.empty()) names.push_back(std::move(name));
+  }
+  SortAndUnique(names);
+  return names;
 }
 
 int RemoveDrivers(UninstallDatabase& database, IPrintSpooler& spooler, OemInfStore& infs,

@@ -23,6 +23,11 @@ std::vector<std::string> DriverNamesToDelete(const UninstallDatabase& database,
 std::vector<std::string> DriverKeys(const UninstallDatabase& database, const SpoolerDriver& driver,
                                     const std::string& fallbackEnvironment);
 
+// The file names (without folders, sorted, unique, any letter case) of the drivers of the
+// environment that are installed now: after the driver step, the drivers that stayed.
+// The file step leaves files of these names alone, or a driver in use would lose them.
+std::vector<std::string> InstalledDriverFileNames(IPrintSpooler& spooler, const std::string& environment);
+
 // Deletes the named drivers of the environment that no printer uses; returns the number
 // deleted.
 int RemoveDrivers(UninstallDatabase& database, IPrintSpooler& spooler, OemInfStore& infs,

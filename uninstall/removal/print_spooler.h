@@ -28,6 +28,9 @@ class IPrintSpooler {
   // The installed drivers of an environment ("" for the system's own).
   virtual std::vector<SpoolerDriver> Drivers(const std::string& environment) = 0;
   virtual bool DeleteDriver(const std::string& environment, const std::string& driver) = 0;
+  // Every file of the environment's installed drivers (driver, data, configuration, help
+  // and dependent files), as the spooler names them.
+  virtual std::vector<std::string> DriverFiles(const std::string& environment) = 0;
   // Local printers and connections.
   virtual std::vector<SpoolerPrinter> Printers() = 0;
   virtual bool PrinterOpens(const std::string& printer) = 0;

@@ -231,13 +231,24 @@ void RemoveLoadRunEntries(UninstallDatabase& database, ResourceStrings& strings)
   }
 }
 
-void RemoveFiles(UninstallDatabase& database, const FileDirectories& directories) {
+void RemoveFiles(UninstallDatabase& database, const FileDirectories& directories,
+                 const std::vector<std::string>& driverFiles) {
   EntryList files = database.removeSet.List(ListKind::Files);
   SortAndUnique(files);
   for (const std::string& entry : files) {
     std::string name = entry;
     SplitAt(name, '=');
-    if (!name.empty()) DeleteFileEverywhere(database, directories, name);
+    if (name.empty()) continue;
+    PathParts parts;
+    SplitPath(name, parts);
+    const std::string fileName = parts.fileName + parts.extension;
+    const bool driverNeedsIt = std::any_of(driverFiles.begin(), driverFiles.end(),
+                                           [&](const std::string& file) { return TextsEqual(file, fileName); });
+    if (driverNeedsIt) {
+      LogRefusal(name, "a file of an installed driver");
+      continue;
+    }
+    DeleteFileEverywhere(database, directories, name);
   }
   if (database.keptCount == 0 && !database.osInfo.IsWin32s() && !database.rebootNeeded) {
     DeleteFileEverywhere(database, directories, "JRESTART.EXE");

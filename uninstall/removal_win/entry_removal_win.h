@@ -21,7 +21,10 @@ void CollectOemPathDirectories(UninstallDatabase& database);
 void RemoveShortcuts(UninstallDatabase& database);
 void RemoveIniEntries(UninstallDatabase& database);
 void RemoveLoadRunEntries(UninstallDatabase& database, ResourceStrings& strings);
-void RemoveFiles(UninstallDatabase& database, const FileDirectories& directories);
+// Files named like a file of a driver still installed (`driverFiles`, names without
+// folders) stay: the driver of a printer that stays must keep working.
+void RemoveFiles(UninstallDatabase& database, const FileDirectories& directories,
+                 const std::vector<std::string>& driverFiles);
 void RemoveRegistryKeys(UninstallDatabase& database);
 
 }  // namespace uninstall

@@ -53,6 +53,27 @@ bool WinspoolSpooler::DeleteDriver(const std::string& environment, const std::st
   return DeletePrinterDriverA(nullptr, EnvironmentArg(environment), const_cast<char*>(driver.c_str())) != FALSE;
 }
 
+std::vector<std::string> WinspoolSpooler::DriverFiles(const std::string& environment) {
+  DWORD count = 0;
+  const std::vector<BYTE> buffer = Enumerate(
+      [&](BYTE* b, DWORD size, DWORD* needed, DWORD* n) {
+        return EnumPrinterDriversA(nullptr, EnvironmentArg(environment), 3, b, size, needed, n);
+      },
+      &count);
+  std::vector<std::string> files;
+  const auto* info = reinterpret_cast<const DRIVER_INFO_3A*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) {
+    for (const char* file : {info[i].pDriverPath, info[i].pDataFile, info[i].pConfigFile, info[i].pHelpFile}) {
+      if (file != nullptr && *file != '\0') files.push_back(file);
+    }
+    // A list of names, each ended by a NUL, the list by an empty one.
+    for (const char* file = info[i].pDependentFiles; file != nullptr && *file != '\0'; file += strlen(file) + 1) {
+      files.push_back(file);
+    }
+  }
+  return files;
+}
+
 std::vector<SpoolerPrinter> WinspoolSpooler::Printers() {
   DWORD count = 0;
   const std::vector<BYTE> buffer = Enumerate(

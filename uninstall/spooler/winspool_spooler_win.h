@@ -23,6 +23,7 @@ class WinspoolSpooler : public IPrintSpooler {
  public:
   std::vector<SpoolerDriver> Drivers(const std::string& environment) override;
   bool DeleteDriver(const std::string& environment, const std::string& driver) override;
+  std::vector<std::string> DriverFiles(const std::string& environment) override;
   std::vector<SpoolerPrinter> Printers() override;
   bool PrinterOpens(const std::string& printer) override;
   bool DeletePortMonitor(const std::string& environment, const std::string& monitor) override;

@@ -123,5 +123,21 @@ TEST(DriverRemoval, ADriverWithoutItsOwnEnvironmentTakesTheOneAskedFor) {
             "SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3\\NORVEL TASCOMI 7310");
 }
 
+
+// The file step keeps these names: each installed driver's files by name alone (the
+// spooler gives full paths), once each whatever the letter case, of the environment asked.
+TEST(DriverRemoval, InstalledDriverFileNamesAreTheFileNamesOfTheEnvironmentsDrivers) {
+  FakePrintSpooler spooler;
+  spooler.driverFiles["Windows x64"] = {"C:\\windows\\system32\\spool\\drivers\\x64\\3\\wineps.drv",
+                                        "C:\\windows\\system32\\spool\\drivers\\x64\\3\\maker.ppd",
+                                        "C:\\windows\\system32\\spool\\drivers\\x64\\3\\WINEPS.DRV",
+                                        "maker_ui.dll",
+                                        "C:\\windows\\system32\\spool\\drivers\\x64\\3\\"};
+  spooler.driverFiles["Windows NT x86"] = {"C:\\windows\\system32\\spool\\drivers\\w32x86\\3\\other.dll"};
+
+  EXPECT_EQ(InstalledDriverFileNames(spooler, "Windows x64"), (Texts{"maker.ppd", "maker_ui.dll", "wineps.drv"}));
+  EXPECT_EQ(InstalledDriverFileNames(spooler, "Windows 4.0"), Texts{});
+}
+
 }  // namespace
 }  // namespace uninstall

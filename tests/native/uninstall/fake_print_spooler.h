@@ -13,6 +13,7 @@ namespace uninstall::test {
 class FakePrintSpooler : public IPrintSpooler {
  public:
   std::map<std::string, std::vector<SpoolerDriver>> drivers;  // by environment asked for
+  std::map<std::string, std::vector<std::string>> driverFiles;  // by environment asked for
   std::vector<SpoolerPrinter> printers;
   std::set<std::string> unopenable;
   std::set<std::string> failingDeletes;   // drivers, processors or monitors whose deletion fails
@@ -27,6 +28,7 @@ class FakePrintSpooler : public IPrintSpooler {
     changes.push_back("delete driver " + environment + "|" + driver);
     return true;
   }
+  std::vector<std::string> DriverFiles(const std::string& environment) override { return driverFiles[environment]; }
   std::vector<SpoolerPrinter> Printers() override { return printers; }
   bool PrinterOpens(const std::string& printer) override {
     for (const SpoolerPrinter& p : printers) {
