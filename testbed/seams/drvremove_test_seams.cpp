@@ -5,13 +5,17 @@
 //   TANZ_RESTART_LOG=<file>      a restart of Windows is appended to the file instead
 //                                (unset: every restart fails, none happens)
 //   TANZ_REFUSAL_LOG=<file>      every refused script entry is appended to the file too
+//   TANZ_TICK_MS=<ms>            the loading and removal timers tick at this interval
+//                                (the waits count ticks; a test prefix's spooler is quick)
 #include <windows.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "testbed/seams/seam_environment.h"
 #include "uninstall/app/program_start_win.h"
 #include "uninstall/app/remove_dlg_win.h"
+#include "uninstall/app/tick_intervals_win.h"
 #include "uninstall/platform/refusal_log_win.h"
 #include "uninstall/platform/restart_win.h"
 
@@ -35,9 +39,18 @@ void RecordRefusal(const std::string& line) {
   if (!log.empty()) std::ofstream(log, std::ios::app) << line << "\n";
 }
 
+void ShortenTicksFromEnvironment() {
+  const std::string value = tanz_test::EnvValue("TANZ_TICK_MS");
+  const long ms = std::strtol(value.c_str(), nullptr, 10);
+  if (ms <= 0 || ms > 10000) return;
+  const UINT interval = static_cast<UINT>(ms);
+  SetTickIntervals({interval, interval, interval});
+}
+
 }  // namespace
 
 void InstallProgramSeams() {
+  ShortenTicksFromEnvironment();
   tanz_test::InstallMessageBoxRecorderFromEnvironment();
   CRemoveDlg::SetRestartCalls(&kRecordingCalls);
   SetRefusalSink(RecordRefusal);

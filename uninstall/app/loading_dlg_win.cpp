@@ -6,6 +6,7 @@
 
 #include "common/win/centre_window.h"
 #include "uninstall/app/companion_windows_win.h"
+#include "uninstall/app/tick_intervals_win.h"
 #include "uninstall/platform/path_parts.h"
 #include "uninstall/platform/script_files_win.h"
 #include "uninstall/platform/special_directory_win.h"
@@ -19,8 +20,6 @@ namespace uninstall {
 namespace {
 
 constexpr UINT_PTR kLoadingTimer = 1126;
-constexpr UINT kFirstTickMs = 400;
-constexpr UINT kResumeTickMs = 200;
 constexpr int kStringCaption = 164;
 constexpr int kStringText = 153;
 
@@ -47,7 +46,7 @@ INT_PTR CLoadingDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SHOWWINDOW:
       if (wParam) {
         tanz::CentreWindowOnOwner(nullptr, window);
-        SetTimer(window, kLoadingTimer, kFirstTickMs, nullptr);
+        SetTimer(window, kLoadingTimer, CurrentTickIntervals().loadingFirstMs, nullptr);
       }
       return FALSE;
     case WM_COMMAND:
@@ -56,7 +55,7 @@ INT_PTR CLoadingDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (sequence_->Cancel() == LoadingState::kEnded) {
           EndDialog(window, 0);
         } else {
-          SetTimer(window, kLoadingTimer, kResumeTickMs, nullptr);
+          SetTimer(window, kLoadingTimer, CurrentTickIntervals().loadingResumeMs, nullptr);
         }
         return TRUE;
       }

@@ -27,6 +27,14 @@ constexpr const char* kMakerDriver = "NORVEL TASCOMI canary 7310";
 constexpr const char* kMakerPrinter = "Canary Maker 7310";
 constexpr const char* kForeignDriver = "Other Maker canary";
 constexpr const char* kForeignPrinter = "Canary Foreign";
+// The rows' own printers: another printer's name on the maker's driver, a printer of the
+// maker that the run keeps, and the masking product's stand-ins for a removed and a kept one.
+constexpr const char* kForeignOnMakersDriver = "Canary Foreign on 7310";
+constexpr const char* kKeptMakerDriver = "NORVEL TASCOMI canary 7315";
+constexpr const char* kKeptMakerPrinter = "Canary Maker 7315";
+constexpr const char* kMaskDriver = "Tembrolix canary mask";
+constexpr const char* kMaskedForRemoved = "Canary Masked 7310";
+constexpr const char* kMaskedForKept = "Canary Masked 7315";
 constexpr const char* kDataFile = "drvcanary.ppd";
 constexpr const char* kScriptName = "Qunj__0F.unq";
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -152,16 +160,23 @@ std::string DriverDirectory() {
   return folder;
 }
 
-// A Wine printer on FILE: with the PostScript driver under the given driver name; the
-// maker's printers carry its printer data.
-bool InstallPrinter(const char* printer, const char* driver, bool makers) {
+// A driver of Wine's PostScript driver under the given name. The maker's driver lists the
+// maker's library among its files, as the maker's script lists it among the files to go.
+bool InstallDriver(const char* driver, const char* dependentFiles) {
   DRIVER_INFO_3A info{};
   info.cVersion = 3;
   info.pName = const_cast<char*>(driver);
   info.pDriverPath = const_cast<char*>("wineps.drv");
   info.pDataFile = const_cast<char*>(kDataFile);
   info.pConfigFile = const_cast<char*>("wineps.drv");
-  if (!AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&info), APD_COPY_NEW_FILES)) return false;
+  info.pDependentFiles = const_cast<char*>(dependentFiles);
+  return AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&info), APD_COPY_NEW_FILES) != FALSE;
+}
+
+// A Wine printer on FILE: on an installed driver, with the printer data values given
+// (the maker's mark TascomiDriver0F, the masking product's TembxPrinter).
+bool AddPrinterOn(const char* printer, const char* driver,
+                  const std::vector<std::pair<const char*, const char*>>& data = {}) {
   PRINTER_INFO_2A details{};
   details.pPrinterName = const_cast<char*>(printer);
   details.pPortName = const_cast<char*>("FILE:");
@@ -171,14 +186,20 @@ bool InstallPrinter(const char* printer, const char* driver, bool makers) {
   details.Attributes = PRINTER_ATTRIBUTE_LOCAL;
   HANDLE handle = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&details));
   if (!handle) return false;
-  if (makers) {
-    const char model[] = "tessaline";
-    SetPrinterDataA(handle, const_cast<char*>("TascomiDriver0F"), REG_SZ,
-                    reinterpret_cast<BYTE*>(const_cast<char*>(model)), sizeof model);
+  bool written = true;
+  for (const auto& [name, value] : data) {
+    written = SetPrinterDataA(handle, const_cast<char*>(name), REG_SZ,
+                              reinterpret_cast<BYTE*>(const_cast<char*>(value)),
+                              static_cast<DWORD>(strlen(value) + 1)) == ERROR_SUCCESS &&
+              written;
   }
   ClosePrinter(handle);
-  return true;
+  return written;
 }
+
+constexpr const char* kMakersMark = "TascomiDriver0F";
+constexpr const char* kMaskMark = "TembxPrinter";
+constexpr char kMakerDriverFiles[] = "canary_maker.dll\0";
 
 // Another process's window is sent to with a limit: a busy program never hangs the test.
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -233,18 +254,37 @@ std::vector<ScriptFolder> OtherScriptFolders(const std::string& driverDir) {
 const std::vector<std::string> kExportedRoots = {"HKLM\\SOFTWARE", "HKLM\\SYSTEM\\CurrentControlSet", "HKCU"};
 
 // What a run may take from an export: the maker's printer (with the user's device lines),
-// driver, keys and Run value, and the service manager's count of the Spooler's restart.
+// keys and Run value, and the service manager's count of the Spooler's restart; the
+// maker's driver unless a printer still uses it.
+constexpr const char* kPrintKey = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\";
+
+// A deleted printer: its key and the user's device lines.
+void DropPrinter(test::RegExport& exported, const char* printer) {
+  for (const char* key : {"Devices", "PrinterPorts"}) {
+    test::DropValue(exported, std::string("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\") + key,
+                    std::string("\"") + printer + "\"");
+  }
+  test::DropTree(exported, std::string(kPrintKey) + "Printers\\" + printer);
+}
+
 void DropWhatTheRemovalTakes(test::RegExport& exported) {
   test::DropTree(exported, "HKEY_LOCAL_MACHINE\\SOFTWARE\\NORVEL TASCOMI");
   test::DropTree(exported, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\ServiceCurrent");
-  for (const char* key : {"Devices", "PrinterPorts"}) {
-    test::DropValue(exported, std::string("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\") + key,
-                    std::string("\"") + kMakerPrinter + "\"");
-  }
-  const std::string print = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\";
-  test::DropTree(exported, print + "Printers\\" + kMakerPrinter);
-  test::DropTree(exported, print + "Environments\\Windows x64\\Drivers\\Version-3\\" + kMakerDriver);
+  DropPrinter(exported, kMakerPrinter);
   test::DropValue(exported, std::string("HKEY_LOCAL_MACHINE\\") + kRunKey, "\"CanaryMaker\"");
+}
+
+void DropTheMakersDriver(test::RegExport& exported) {
+  test::DropTree(exported, std::string(kPrintKey) + "Environments\\Windows x64\\Drivers\\Version-3\\" + kMakerDriver);
+}
+
+// Wine writes the locale of each program it starts into the registry (code pages, time
+// zone names, the user's international settings): the Spooler's restart by the service
+// manager, which runs in the prefix's own locale, rewrites them. No removal touches them.
+void DropWhatWineRewrites(test::RegExport& exported) {
+  test::DropTree(exported, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage");
+  test::DropTree(exported, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation");
+  test::DropTree(exported, "HKEY_CURRENT_USER\\Control Panel\\International");
 }
 
 class DrvremoveCanaryTest : public ::testing::Test {
@@ -253,14 +293,16 @@ class DrvremoveCanaryTest : public ::testing::Test {
     driverDir_ = DriverDirectory();
     ASSERT_FALSE(driverDir_.empty());
     ASSERT_TRUE(CopyFileA(Env("TANZ_TEST_PPD").c_str(), (driverDir_ + "\\" + kDataFile).c_str(), FALSE));
-    ASSERT_TRUE(InstallPrinter(kMakerPrinter, kMakerDriver, true));
-    ASSERT_TRUE(InstallPrinter(kForeignPrinter, kForeignDriver, false));
+    PutFile(driverDir_ + "\\canary_maker.dll", "maker");
+    ASSERT_TRUE(InstallDriver(kMakerDriver, kMakerDriverFiles));
+    ASSERT_TRUE(AddPrinterOn(kMakerPrinter, kMakerDriver, {{kMakersMark, "tessaline"}}));
+    ASSERT_TRUE(InstallDriver(kForeignDriver, nullptr));
+    ASSERT_TRUE(AddPrinterOn(kForeignPrinter, kForeignDriver));
 
     // The maker's own objects.
     CreateDirectoryA("C:\\Maker", nullptr);
     CreateDirectoryA("C:\\Maker\\Canary", nullptr);
     PutFile("C:\\Maker\\Canary\\canary_maker.dll", "maker");
-    PutFile(driverDir_ + "\\canary_maker.dll", "maker");
     SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary\\Sub", "v", "maker");
     SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM0F\\OEMPaths", "Canary", "C:\\Maker\\Canary");
     // A folder of the system's passed off as the maker's.
@@ -305,10 +347,15 @@ class DrvremoveCanaryTest : public ::testing::Test {
     boxLog_ = std::string(temp) + "drvcanary_boxes.log";
     DeleteFileA(boxLog_.c_str());
     SetEnvironmentVariableA("TANZ_MSGBOX_LOG", boxLog_.c_str());
+    // The program's steps at a quicker pace: its waits are counted in ticks, and the
+    // prefix's spooler stops and starts at once. The in-process loading test keeps the
+    // program's own pace.
+    SetEnvironmentVariableA("TANZ_TICK_MS", "50");
   }
 
   void TearDown() override {
     SetEnvironmentVariableA("TANZ_MSGBOX_LOG", nullptr);
+    SetEnvironmentVariableA("TANZ_TICK_MS", nullptr);
     EXPECT_TRUE(test::RemoveUnixLink(LinkPath()));
     EXPECT_TRUE(test::RemoveUnixLink(kOemPathsLink));
     // Scripts outside the driver folder are left by no other test: one left behind (the
@@ -324,14 +371,17 @@ class DrvremoveCanaryTest : public ::testing::Test {
     RemoveDirectoryA(kLinkedCanary);
     HANDLE handle = nullptr;
     PRINTER_DEFAULTSA all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    for (const char* printer : {kMakerPrinter, kForeignPrinter}) {
+    for (const char* printer : {kMakerPrinter, kForeignPrinter, kForeignOnMakersDriver, kKeptMakerPrinter,
+                                kMaskedForRemoved, kMaskedForKept}) {
       if (OpenPrinterA(const_cast<char*>(printer), &handle, &all)) {
         DeletePrinter(handle);
         ClosePrinter(handle);
       }
     }
-    DeletePrinterDriverA(nullptr, nullptr, const_cast<char*>(kMakerDriver));
-    DeletePrinterDriverA(nullptr, nullptr, const_cast<char*>(kForeignDriver));
+    for (const char* driver : {kMakerDriver, kForeignDriver, kKeptMakerDriver, kMaskDriver}) {
+      DeletePrinterDriverA(nullptr, nullptr, const_cast<char*>(driver));
+    }
+    DeleteFileA((driverDir_ + "\\3\\canary_maker.dll").c_str());
     DeleteFileA((driverDir_ + "\\" + kScriptName).c_str());
     DeleteFileA((driverDir_ + "\\canary_maker.dll").c_str());
     DeleteFileA("C:\\Maker\\Canary\\canary_maker.dll");
@@ -415,13 +465,21 @@ class DrvremoveCanaryTest : public ::testing::Test {
   }
 
   // The run's outcome: the intended set gone, the canary and the pending renames as before.
+  // A driver some printer still uses stays, with its files and its OEM INF.
   void ExpectOnlyTheMakersObjectsGone(const std::map<std::string, std::string>& before,
-                                      const std::map<std::string, std::string>& pendingBefore) const {
+                                      const std::map<std::string, std::string>& pendingBefore,
+                                      bool driverInUse = false) const {
     EXPECT_FALSE(PrinterExists(kMakerPrinter));
-    EXPECT_FALSE(DriverExists(kMakerDriver));
-    EXPECT_FALSE(Exists(kMakerInf));
-    EXPECT_FALSE(Exists("C:\\Maker\\Canary\\canary_maker.dll"));
-    EXPECT_FALSE(Exists(driverDir_ + "\\canary_maker.dll"));
+    EXPECT_EQ(DriverExists(kMakerDriver), driverInUse);
+    EXPECT_EQ(Exists(kMakerInf), driverInUse);
+    if (driverInUse) {
+      EXPECT_EQ(FileText(driverDir_ + "\\3\\canary_maker.dll"), "maker");
+      EXPECT_EQ(FileText(driverDir_ + "\\3\\" + kDataFile), FileText(Env("TANZ_TEST_PPD")));
+    } else {
+      EXPECT_FALSE(Exists("C:\\Maker\\Canary\\canary_maker.dll"));
+      EXPECT_FALSE(Exists(driverDir_ + "\\canary_maker.dll"));
+      EXPECT_FALSE(Exists(driverDir_ + "\\3\\canary_maker.dll"));
+    }
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\Canary"));
     EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, kRunKey, "CanaryMaker"), "<missing>");
     EXPECT_EQ(FileText("C:\\windows\\drvcanary.ini"), "[Sec]\r\nCanaryKeyLonger=2\r\n;CanaryKey=3\r\n");
@@ -434,6 +492,24 @@ class DrvremoveCanaryTest : public ::testing::Test {
     std::map<std::string, std::string> pendingAfter;
     SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingAfter);
     EXPECT_EQ(pendingAfter, pendingBefore);
+  }
+
+  // The registry before and after a run, alike but for what the run was meant to take
+  // (`drop` takes it out of both).
+  static void ExpectRegistryAlike(std::map<std::string, test::RegExport>& before,
+                                  std::map<std::string, test::RegExport>& after,
+                                  const std::function<void(test::RegExport&)>& drop) {
+    for (const std::string& root : kExportedRoots) {
+      SCOPED_TRACE(root);
+      ASSERT_FALSE(before[root].empty());
+      for (test::RegExport* exported : {&before[root], &after[root]}) {
+        DropWhatWineRewrites(*exported);
+        drop(*exported);
+      }
+      test::DropNewEmptyKeys(before[root], after[root],
+                             "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\Environments");
+      EXPECT_EQ(test::Differences(before[root], after[root]), "");
+    }
   }
 
   std::string driverDir_;
@@ -476,15 +552,121 @@ TEST_F(DrvremoveCanaryTest, NoPickRemovesTheNamedMakersPrinterAndLeavesEverythin
   }
   DeleteFileA(refusals.c_str());
   std::map<std::string, test::RegExport> exportedAfter = test::ExportKeys(kExportedRoots);
-  for (const std::string& root : kExportedRoots) {
-    SCOPED_TRACE(root);
-    ASSERT_FALSE(exportedBefore[root].empty());
-    DropWhatTheRemovalTakes(exportedBefore[root]);
-    DropWhatTheRemovalTakes(exportedAfter[root]);
-    test::DropNewEmptyKeys(exportedBefore[root], exportedAfter[root],
-                           "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\Environments");
-    EXPECT_EQ(test::Differences(exportedBefore[root], exportedAfter[root]), "");
+  // The saved branch reads back under the names reg export uses.
+  EXPECT_EQ(exportedBefore["HKLM\\SOFTWARE"]["HKEY_LOCAL_MACHINE\\SOFTWARE\\OTHER\\SUB"],
+            std::vector<std::string>{"\"v\"=\"canary\""});
+  ExpectRegistryAlike(exportedBefore, exportedAfter, [](test::RegExport& exported) {
+    DropWhatTheRemovalTakes(exported);
+    DropTheMakersDriver(exported);
+  });
+}
+
+// The rows of the canary run beyond the fixture's two printers: each adds printers, runs
+// /NOPICK /PRN:<maker's driver> and compares the snapshots taken around the run.
+class DrvremoveCanaryRowTest : public DrvremoveCanaryTest {
+ protected:
+  struct Before {
+    std::map<std::string, std::string> canary;
+    std::map<std::string, std::string> pending;
+    std::map<std::string, test::RegExport> registry;
+  };
+
+  Before Snapshot() const {
+    Before before{Canary(), {}, test::ExportKeys(kExportedRoots)};
+    SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, before.pending);
+    return before;
   }
+
+  DWORD RunNoPick() { return Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [](HANDLE, HWND) {}); }
+
+  // The run ends as the user closes it: IDOK; the message boxes it showed are in the log.
+  void ExpectRunEnded(DWORD code) const { EXPECT_EQ(code, static_cast<DWORD>(IDOK)) << FileText(boxLog_); }
+};
+
+std::string DefaultPrinter() {
+  char name[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  return GetDefaultPrinterA(name, &size) ? name : "<none>";
+}
+
+// The default printer is the maker's: it goes, and the printer that stays becomes the
+// default, which the user is told.
+TEST_F(DrvremoveCanaryRowTest, TheDefaultMakersPrinterGoesAndThePrinterThatStaysBecomesTheDefault) {
+  ASSERT_TRUE(SetDefaultPrinterA(kMakerPrinter));
+  ASSERT_EQ(DefaultPrinter(), kMakerPrinter);
+  Before before = Snapshot();
+
+  ExpectRunEnded(RunNoPick());
+
+  ExpectOnlyTheMakersObjectsGone(before.canary, before.pending);
+  EXPECT_EQ(DefaultPrinter(), kForeignPrinter);
+  char told[256] = {};
+  LoadStringA(GetModuleHandleA(nullptr), 160, told, sizeof told);
+  std::string expected = told;
+  expected.replace(expected.find("%s"), 2, kForeignPrinter);
+  EXPECT_NE(FileText(boxLog_).find(expected), std::string::npos) << FileText(boxLog_);
+  std::map<std::string, test::RegExport> after = test::ExportKeys(kExportedRoots);
+  ExpectRegistryAlike(before.registry, after, [](test::RegExport& exported) {
+    DropWhatTheRemovalTakes(exported);
+    DropTheMakersDriver(exported);
+    // The new default: the user's device line and the printer's default mark.
+    test::DropValue(exported, "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows",
+                    "\"Device\"");
+    test::DropValue(exported, std::string(kPrintKey) + "Printers\\" + kForeignPrinter, "\"Attributes\"");
+  });
+}
+
+// Masked printers follow the printer they stand for: the one standing for the maker's
+// printer that goes is removed with it although the options filtered it out; the one
+// standing for a maker's printer that stays keeps its place, and so does their driver.
+TEST_F(DrvremoveCanaryRowTest, AMaskedPrinterGoesWithThePrinterItStandsForAndStaysWithOneThatStays) {
+  ASSERT_TRUE(InstallDriver(kKeptMakerDriver, nullptr));
+  ASSERT_TRUE(AddPrinterOn(kKeptMakerPrinter, kKeptMakerDriver, {{kMakersMark, "tessaline"}}));
+  ASSERT_TRUE(InstallDriver(kMaskDriver, nullptr));
+  ASSERT_TRUE(AddPrinterOn(kMaskedForRemoved, kMaskDriver, {{kMaskMark, kMakerPrinter}}));
+  ASSERT_TRUE(AddPrinterOn(kMaskedForKept, kMaskDriver, {{kMaskMark, kKeptMakerPrinter}}));
+  Before before = Snapshot();
+
+  ExpectRunEnded(RunNoPick());
+
+  ExpectOnlyTheMakersObjectsGone(before.canary, before.pending);
+  EXPECT_FALSE(PrinterExists(kMaskedForRemoved));
+  EXPECT_TRUE(PrinterExists(kMaskedForKept));
+  EXPECT_TRUE(PrinterExists(kKeptMakerPrinter));
+  EXPECT_TRUE(DriverExists(kKeptMakerDriver));
+  EXPECT_TRUE(DriverExists(kMaskDriver));
+  std::map<std::string, test::RegExport> after = test::ExportKeys(kExportedRoots);
+  ExpectRegistryAlike(before.registry, after, [](test::RegExport& exported) {
+    DropWhatTheRemovalTakes(exported);
+    DropTheMakersDriver(exported);
+    DropPrinter(exported, kMaskedForRemoved);
+  });
+}
+
+// Another printer on the maker's driver: the printer is never touched, and the driver it
+// uses stays with its files and OEM INF, although the maker's printer on it goes and the
+// maker's script names the driver's file.
+TEST_F(DrvremoveCanaryRowTest, AForeignPrinterOnTheMakersDriverKeepsTheDriverAndItsFiles) {
+  ASSERT_TRUE(AddPrinterOn(kForeignOnMakersDriver, kMakerDriver));
+  ASSERT_EQ(FileText(driverDir_ + "\\3\\canary_maker.dll"), "maker");
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string refusals = std::string(temp) + "drvcanary_refusals.log";
+  DeleteFileA(refusals.c_str());
+  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", refusals.c_str());
+  Before before = Snapshot();
+
+  ExpectRunEnded(RunNoPick());
+  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", nullptr);
+
+  ExpectOnlyTheMakersObjectsGone(before.canary, before.pending, /*driverInUse=*/true);
+  EXPECT_TRUE(PrinterExists(kForeignOnMakersDriver));
+  const std::string log = FileText(refusals);
+  EXPECT_NE(log.find("drvremove: left alone: canary_maker.dll (a file of an installed driver)"), std::string::npos)
+      << log;
+  DeleteFileA(refusals.c_str());
+  std::map<std::string, test::RegExport> after = test::ExportKeys(kExportedRoots);
+  ExpectRegistryAlike(before.registry, after, DropWhatTheRemovalTakes);
 }
 
 HWND ControlById(HWND window, int id) {

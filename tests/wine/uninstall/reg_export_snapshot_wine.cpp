@@ -15,9 +15,7 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The file as text: reg export writes UTF-16LE with a byte order mark; the test's keys
-// and values are ASCII, so every other code unit is narrowed to '?'.
-std::string ReadExport(const std::string& path) {
+std::string ReadFileBytes(const std::string& path) {
   std::string bytes;
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
@@ -25,43 +23,62 @@ std::string ReadExport(const std::string& path) {
   DWORD read = 0;
   while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
   CloseHandle(file);
-  std::string text;
-  text.reserve(bytes.size() / 2);
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    const unsigned unit = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-    text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
-  }
-  return text;
+  return bytes;
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-
-// Starts reg.exe exporting the key into the file; the process handle, or null.
-HANDLE StartExport(const std::string& key, const std::string& file) {
-  DeleteFileA(file.c_str());
-  char system[MAX_PATH] = {};
-  GetSystemDirectoryA(system, MAX_PATH);
-  const std::string program = std::string(system) + "\\reg.exe";
-  std::string line = "reg.exe export \"" + key + "\" \"" + file + "\" /y";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                      &startup, &process)) {
-    return nullptr;
+// Saving a branch asks for the backup right; the administrator's token holds it, disabled.
+void EnableBackupRight() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return;
+  TOKEN_PRIVILEGES rights{};
+  rights.PrivilegeCount = 1;
+  rights.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (LookupPrivilegeValueA(nullptr, "SeBackupPrivilege", &rights.Privileges[0].Luid)) {
+    AdjustTokenPrivileges(token, FALSE, &rights, 0, nullptr, nullptr);
   }
-  CloseHandle(process.hThread);
-  return process.hProcess;
+  CloseHandle(token);
 }
 
-RegExport ParseExport(const std::string& file) {
+// "HKLM\\SOFTWARE" -> the root's handle and the path below it; the full name as reg
+// export writes it ("HKEY_LOCAL_MACHINE\\SOFTWARE").
+struct KeyName {
+  HKEY root = nullptr;
+  std::string below;
+  std::string full;
+};
+
+KeyName Resolve(const std::string& key) {
+  static const struct {
+    const char* shortName;
+    const char* longName;
+    HKEY root;
+  } kRoots[] = {{"HKLM", "HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+                {"HKCU", "HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+                {"HKCR", "HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+                {"HKU", "HKEY_USERS", HKEY_USERS}};
+  const std::size_t slash = key.find('\\');
+  const std::string head = Upper(key.substr(0, slash));
+  KeyName name;
+  for (const auto& root : kRoots) {
+    if (head != root.shortName && head != root.longName) continue;
+    name.root = root.root;
+    name.below = slash == std::string::npos ? std::string() : key.substr(slash + 1);
+    name.full = std::string(root.longName) + (name.below.empty() ? "" : "\\" + name.below);
+  }
+  return name;
+}
+
+// Wine's registry file format: "[path\\\\below] stamp" heads a key (the path relative to
+// the saved key, backslashes doubled), "#" lines carry times and classes, value lines as
+// in an export, long ones continued with a trailing backslash.
+RegExport ParseSavedBranch(const std::string& text, const std::string& full) {
   RegExport exported;
-  const std::string text = ReadExport(file);
   std::string current;
-  std::string pending;  // a value line continued with a trailing backslash
+  std::string pending;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -74,42 +91,54 @@ RegExport ParseExport(const std::string& file) {
       row = pending + row;
       pending.clear();
     }
-    if (!row.empty() && row.back() == '\\' && !StartsWith(row, "[")) {
+    if (StartsWith(row, "[")) {
+      const std::size_t close = row.rfind(']');
+      if (close == std::string::npos) continue;
+      std::string below;
+      const std::string escaped = row.substr(1, close - 1);
+      for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\\' && i + 1 < escaped.size() && escaped[i + 1] == '\\') ++i;
+        below.push_back(escaped[i]);
+      }
+      current = Upper(below.empty() ? full : full + "\\" + below);
+      exported[current];
+    } else if (row.empty() || row[0] == '#' || row[0] == ';' || current.empty()) {
+      continue;
+    } else if (row.back() == '\\') {
       row.pop_back();
       pending = row;
-      continue;
-    }
-    if (StartsWith(row, "[") && row.back() == ']') {
-      current = Upper(row.substr(1, row.size() - 2));
-      exported[current];
-    } else if (!row.empty() && !current.empty()) {
+    } else {
       exported[current].push_back(row);
     }
   }
   return exported;
 }
 
+// The branch as the wine server itself writes it (RegSaveKey): every key and value with its
+// type, in one request instead of a walk through the registry interface.
+RegExport SaveBranch(const std::string& key, const std::string& file) {
+  const KeyName name = Resolve(key);
+  if (name.root == nullptr) return {};
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(name.root, name.below.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return {};
+  DeleteFileA(file.c_str());
+  const LONG saved = RegSaveKeyA(handle, file.c_str(), nullptr);
+  RegCloseKey(handle);
+  if (saved != ERROR_SUCCESS) return {};
+  RegExport exported = ParseSavedBranch(ReadFileBytes(file), name.full);
+  DeleteFileA(file.c_str());
+  return exported;
+}
+
 }  // namespace
 
 std::map<std::string, RegExport> ExportKeys(const std::vector<std::string>& keys) {
+  EnableBackupRight();
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
-  std::vector<std::pair<std::string, HANDLE>> running;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const std::string file = std::string(temp) + "drvcanary_export" + std::to_string(i) + ".reg";
-    running.emplace_back(file, StartExport(keys[i], file));
-  }
   std::map<std::string, RegExport> exports;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    HANDLE process = running[i].second;
-    if (process == nullptr) {
-      exports[keys[i]];
-      continue;
-    }
-    if (WaitForSingleObject(process, 60000) == WAIT_TIMEOUT) TerminateProcess(process, 99);
-    CloseHandle(process);
-    exports[keys[i]] = ParseExport(running[i].first);
-    DeleteFileA(running[i].first.c_str());
+    exports[keys[i]] = SaveBranch(keys[i], std::string(temp) + "drvcanary_branch" + std::to_string(i) + ".reg");
   }
   return exports;
 }
@@ -152,6 +181,14 @@ std::string Differences(const RegExport& before, const RegExport& after) {
       report += "gone: " + key + "\n";
     } else if (found->second != values) {
       report += "changed: " + key + "\n";
+      for (const std::string& line : values) {
+        if (std::find(found->second.begin(), found->second.end(), line) == found->second.end()) {
+          report += "  was: " + line + "\n";
+        }
+      }
+      for (const std::string& line : found->second) {
+        if (std::find(values.begin(), values.end(), line) == values.end()) report += "  now: " + line + "\n";
+      }
     }
   }
   for (const auto& [key, values] : after) {

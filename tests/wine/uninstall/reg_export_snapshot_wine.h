@@ -1,7 +1,8 @@
 #pragma once
-// The registry as the system's own "reg export" writes it: a second view beside the
+// The registry as the wine server itself saves a branch of it: a second view beside the
 // test's own key walk, so that a change the walk cannot see (a value type, a key the
-// walk is not pointed at) still shows. Keys map to their value lines in file order.
+// walk is not pointed at) still shows. Keys map to their value lines in file order, under
+// their full names as "reg export" writes them.
 #include <map>
 #include <string>
 #include <vector>
@@ -10,9 +11,9 @@ namespace uninstall::test {
 
 using RegExport = std::map<std::string, std::vector<std::string>>;
 
-// Exports the keys (e.g. "HKLM\\SOFTWARE") with the system's reg.exe, all at once, and
-// reads the files back; a failed export comes back empty. Key names are upper-cased: the
-// registry ignores case.
+// Saves the keys (e.g. "HKLM\\SOFTWARE") with RegSaveKey and reads the files back (about
+// a tenth of a second for the whole SOFTWARE branch, where reg.exe took seconds); a
+// failed save comes back empty. Key names are upper-cased: the registry ignores case.
 std::map<std::string, RegExport> ExportKeys(const std::vector<std::string>& keys);
 
 // Drops the key and every key below it ("HKEY_LOCAL_MACHINE\\..." as exported).
