@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -30,6 +31,7 @@ constexpr const char* kForeignPrinter = "Canary Foreign";
 // The rows' own printers: another printer's name on the maker's driver, a printer of the
 // maker that the run keeps, and the masking product's stand-ins for a removed and a kept one.
 constexpr const char* kForeignOnMakersDriver = "Canary Foreign on 7310";
+constexpr const char* kOtherForeignPrinter = "Canary Other";
 constexpr const char* kKeptMakerDriver = "NORVEL TASCOMI canary 7315";
 constexpr const char* kKeptMakerPrinter = "Canary Maker 7315";
 constexpr const char* kMaskDriver = "Tembrolix canary mask";
@@ -371,8 +373,8 @@ class DrvremoveCanaryTest : public ::testing::Test {
     RemoveDirectoryA(kLinkedCanary);
     HANDLE handle = nullptr;
     PRINTER_DEFAULTSA all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    for (const char* printer : {kMakerPrinter, kForeignPrinter, kForeignOnMakersDriver, kKeptMakerPrinter,
-                                kMaskedForRemoved, kMaskedForKept}) {
+    for (const char* printer : {kMakerPrinter, kForeignPrinter, kForeignOnMakersDriver, kOtherForeignPrinter,
+                                kKeptMakerPrinter, kMaskedForRemoved, kMaskedForKept}) {
       if (OpenPrinterA(const_cast<char*>(printer), &handle, &all)) {
         DeletePrinter(handle);
         ClosePrinter(handle);
@@ -589,30 +591,55 @@ std::string DefaultPrinter() {
   return GetDefaultPrinterA(name, &size) ? name : "<none>";
 }
 
-// The default printer is the maker's: it goes, and the printer that stays becomes the
-// default, which the user is told.
-TEST_F(DrvremoveCanaryRowTest, TheDefaultMakersPrinterGoesAndThePrinterThatStaysBecomesTheDefault) {
+// The printers in the spooler's order.
+std::vector<std::string> PrinterNames() {
+  DWORD needed = 0, count = 0;
+  EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  std::vector<std::string> names;
+  if (needed == 0 || !EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, buffer.data(), needed,
+                                    &needed, &count)) {
+    return names;
+  }
+  const auto* printers = reinterpret_cast<const PRINTER_INFO_4A*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) names.push_back(printers[i].pPrinterName);
+  return names;
+}
+
+// The default printer is the maker's: it goes, and the last printer that stays (in the
+// spooler's order) becomes the default, which the user is told. Wine picks a new default
+// by itself when the default printer is deleted (the first one left): with two printers
+// that stay, the program's choice shows.
+TEST_F(DrvremoveCanaryRowTest, TheDefaultMakersPrinterGoesAndTheLastPrinterThatStaysBecomesTheDefault) {
+  ASSERT_TRUE(AddPrinterOn(kOtherForeignPrinter, kForeignDriver));
   ASSERT_TRUE(SetDefaultPrinterA(kMakerPrinter));
   ASSERT_EQ(DefaultPrinter(), kMakerPrinter);
+  std::vector<std::string> staying = PrinterNames();
+  staying.erase(std::remove(staying.begin(), staying.end(), std::string(kMakerPrinter)), staying.end());
+  ASSERT_EQ(staying.size(), 2u);
+  const std::string newDefault = staying.back();
   Before before = Snapshot();
 
   ExpectRunEnded(RunNoPick());
 
   ExpectOnlyTheMakersObjectsGone(before.canary, before.pending);
-  EXPECT_EQ(DefaultPrinter(), kForeignPrinter);
+  EXPECT_TRUE(PrinterExists(kOtherForeignPrinter));
+  EXPECT_EQ(DefaultPrinter(), newDefault);
   char told[256] = {};
   LoadStringA(GetModuleHandleA(nullptr), 160, told, sizeof told);
   std::string expected = told;
-  expected.replace(expected.find("%s"), 2, kForeignPrinter);
+  expected.replace(expected.find("%s"), 2, newDefault);
   EXPECT_NE(FileText(boxLog_).find(expected), std::string::npos) << FileText(boxLog_);
   std::map<std::string, test::RegExport> after = test::ExportKeys(kExportedRoots);
-  ExpectRegistryAlike(before.registry, after, [](test::RegExport& exported) {
+  ExpectRegistryAlike(before.registry, after, [&](test::RegExport& exported) {
     DropWhatTheRemovalTakes(exported);
     DropTheMakersDriver(exported);
-    // The new default: the user's device line and the printer's default mark.
+    // The new default: the user's device line and the printers' default marks.
     test::DropValue(exported, "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows",
                     "\"Device\"");
-    test::DropValue(exported, std::string(kPrintKey) + "Printers\\" + kForeignPrinter, "\"Attributes\"");
+    for (const std::string& printer : staying) {
+      test::DropValue(exported, std::string(kPrintKey) + "Printers\\" + printer, "\"Attributes\"");
+    }
   });
 }
 
