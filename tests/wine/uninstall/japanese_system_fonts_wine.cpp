@@ -24,8 +24,22 @@ class JapaneseSystemFonts : public ::testing::Environment {
                            &metrics.lfStatusFont, &metrics.lfMessageFont}) {
       lstrcpynW(font->lfFaceName, kJapaneseFace, LF_FACESIZE);
     }
+    ASSERT_TRUE(HasJapaneseGlyphs(metrics.lfCaptionFont)) << "is fonts-ipafont-gothic installed?";
     // Without SPIF_UPDATEINIFILE: for this session only; programs started later see it.
     ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, SPIF_SENDCHANGE));
+  }
+
+  // Whether the font has a glyph for a kana of the program's caption.
+  static bool HasJapaneseGlyphs(const LOGFONTW& description) {
+    HFONT font = CreateFontIndirectW(&description);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    WORD glyph = 0xFFFF;
+    const bool mapped = GetGlyphIndicesW(dc, L"\u30D7", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1;
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return mapped && glyph != 0xFFFF;
   }
   void TearDown() override {
     if (haveSaved_) SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof saved_, &saved_, SPIF_SENDCHANGE);
