@@ -11,9 +11,10 @@ namespace uninstall::test {
 
 using RegExport = std::map<std::string, std::vector<std::string>>;
 
-// Saves the keys (e.g. "HKLM\\SOFTWARE") with RegSaveKey and reads the files back (about
-// a tenth of a second for the whole SOFTWARE branch, where reg.exe took seconds); a
-// failed save comes back empty. Key names are upper-cased: the registry ignores case.
+// Saves the keys (e.g. "HKLM\\SOFTWARE") with RegSaveKey and reads the files back: a
+// tenth of a second for the three branches of a canary run (measured), where reg.exe took
+// about 4 s for SOFTWARE alone. A failed save comes back empty. Key names are upper-cased: the
+// registry ignores case.
 std::map<std::string, RegExport> ExportKeys(const std::vector<std::string>& keys);
 
 // Drops the key and every key below it ("HKEY_LOCAL_MACHINE\\..." as exported).
