@@ -108,6 +108,14 @@ start)
     boot_prefix || { cat "$dir/wineboot.log"; exit 1; }
   fi
   server_pid >"$dir/server.pid" || { echo "session: no wine server runs for $WINEPREFIX"; exit 1; }
+  # Debian's Wine boots a prefix with an empty Fonts folder: without Wine's own fonts
+  # (Marlett above all) every title bar shows its buttons as the letters "0 1 r", and
+  # Tahoma, which the dialogs' "MS Shell Dlg" stands for, falls back to another face.
+  # Each process reads the folder when it starts, so the programs below see them.
+  fonts=$(dirname "$wine64")/../../share/wine/fonts
+  if [ -d "$fonts" ]; then
+    cp -n "$fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
   # A program that uses the session's desktop for the whole run, reading a pipe nobody
   # writes: Wine ends the desktop process a second after the last program that used it,
   # and a program that starts meanwhile waits up to 10 s for a new one.
