@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,6 +198,7 @@ TEST_F(AdjustPanel, GammaEditIsExactAndShowsTheRange) {
 }
 
 TEST_F(AdjustPanel, CurveDragIsStoredAsText) {
+  int areaWidth = 0;
   Run([&](UiDriver& dialog, UiDriver& panel, UiThreadWatch& watch) {
     OnUi(dialog, [&] { host_->panel.SelectPage(2); });
     watch.Settle(dialog.dialog(), testbed::kUiStepTimeoutMs);
@@ -204,6 +207,7 @@ TEST_F(AdjustPanel, CurveDragIsStoredAsText) {
     RECT client;
     GetClientRect(curve, &client);
     const int w = client.right - 6, h = client.bottom - 6;
+    areaWidth = w;
     // The middle point (128, 128) pressed and moved up by a quarter of the area.
     const int x = 3 + (w - 1) * 128 / 255, y = 3 + h - 1 - (h - 1) * 128 / 255;
     SendMessageA(curve, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -214,8 +218,18 @@ TEST_F(AdjustPanel, CurveDragIsStoredAsText) {
   });
   const std::string text = settings.Text("AdjustTonecurvePointPos");
   EXPECT_EQ(settings.Dword("AdjustTonecurvePointCount"), 5);
-  EXPECT_EQ(text.rfind("0,0,64,64,128,", 0), 0u) << text;
-  EXPECT_NE(text, "0,0,64,64,128,128,192,192,255,255");
+  // The pressed point is the middle one; it keeps its column as closely as the area's
+  // pixels can say (an area narrower than 256 pixels gives each pixel more than one
+  // value, the drag takes the pixel's first) and goes up by about a quarter.
+  int x0, y0, x1, y1, x2, y2, x3, y3, x4, y4;
+  ASSERT_EQ(sscanf(text.c_str(), "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &x0, &y0, &x1, &y1, &x2, &y2, &x3, &y3, &x4,
+                   &y4), 10) << text;
+  ASSERT_GT(areaWidth, 1);
+  EXPECT_EQ(text.rfind("0,0,64,64,", 0), 0u) << text;
+  EXPECT_LE(std::abs(x2 - 128), 255 / (areaWidth - 1)) << text;
+  EXPECT_GE(y2, 128 + 255 / 4 - 4) << text;
+  EXPECT_LE(y2, 128 + 255 / 4 + 4) << text;
+  EXPECT_EQ(text.substr(text.find(",192,192,")), ",192,192,255,255") << text;
 }
 
 // The user's decimal separator for one test, put back after it (SetLocaleInfo updates
