@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The host disables the source (the scan dialog is destroyed) while the dialog's
+# re-processing worker runs a pass over a preview, round after round: each destroy stops
+# and joins the worker before the dialog saves its state and lets the preview go, so no
+# round hangs or crashes, the next dialog gets the saved preview back, and the process's
+# threads and handles stay flat.
+#   main_dialog_destroy_during_pass_wine.sh DEVICESIM
+set -u
+sim=$1
+. "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
+
+make_work
+sim_pid=
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+rounds=100
+store_network_connection
+start_network_device pass 127.0.63.62
+# A preview first, kept when its dialog closes. Then each round: the dialog comes back
+# with that preview, a change of scan type starts a pass over it, and the host disables
+# at once; the closing dialog keeps the preview for the next round. Grey and colour take
+# turns, so every round's change starts a pass.
+round=(ui:dialog:1003 ui:select:2008=8 enable-ui ui-wait:20000 disable
+       ui:dialog:1003 ui:select:2008=24 enable-ui ui-wait:20000 disable)
+out=$(host_session open ui:dialog:1003 ui:click:1000 ui:key:27 enable-ui wait-closereq:120000 disable \
+  repeat:1 "${round[@]}" end probe repeat:$((rounds / 2 - 1)) "${round[@]}" end probe close)
+expect "destroy during a pass: the host's steps" "$out" '^ui ok click:1000$' '^close .* rc=0( |$)'
+
+disabled=$(printf '%s\n' "$out" | grep -cE '^disable .* rc=0( |$)')
+selected=$(printf '%s\n' "$out" | grep -cE '^ui ok select:2008=(8|24)$')
+[ "$disabled" = $((rounds + 1)) ] && [ "$selected" = "$rounds" ] &&
+  pass "destroy during a pass: $rounds rounds, each dialog worked and was destroyed" ||
+  fail "destroy during a pass: rounds" "  disabled $disabled of $((rounds + 1)), scan type changed $selected of $rounds"
+
+# One preview scan only: every later dialog had the kept preview to work on.
+starts=$(grep -c '^start#' "$work/pass.trace")
+[ "$starts" = 1 ] && pass "one preview scan: every round worked on the kept preview" ||
+  fail "preview scans" "  $starts scans started"
+
+read -r first last < <(printf '%s\n' "$out" | sed -n 's/^probe threads=\([0-9]*\) handle=\([0-9]*\)$/\1:\2/p' | paste -sd' ')
+if [ -n "${last:-}" ] && [ "${first%%:*}" = "${last%%:*}" ] && [ $((${last#*:} - ${first#*:})) -le 16 ]; then
+  pass "threads flat and a fresh handle's value flat within 4 handles after the first round ($first, $last)"
+else
+  fail "threads and handles" "  after the first round ${first:-?}, after the last ${last:-?}"
+fi
+
+echo "$passed passed, $failures failed"
+[ $failures -eq 0 ]
