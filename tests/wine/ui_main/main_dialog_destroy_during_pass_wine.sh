@@ -3,13 +3,17 @@
 # re-processing worker runs a pass over a preview, round after round: each destroy stops
 # and joins the worker before the dialog saves its state and lets the preview go, so no
 # round hangs or crashes, the next dialog gets the saved preview back, and the process's
-# threads and handles stay flat.
+# threads and handles stay flat. At full speed a pass over the preview takes a
+# millisecond or two and ends before the host's disable comes; the test build paces the
+# passes (a quarter of a millisecond a line, about a tenth of a second a pass) so that
+# the disable falls inside one.
 #   main_dialog_destroy_during_pass_wine.sh DEVICESIM
 set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 
 make_work
+export TANZ_TEST_REPROCESS_LINE_US=250
 sim_pid=
 cleanup() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
@@ -42,11 +46,18 @@ starts=$(grep -c '^start#' "$work/pass.trace")
 [ "$starts" = 1 ] && pass "one preview scan: every round worked on the kept preview" ||
   fail "preview scans" "  $starts scans started"
 
-read -r first last < <(printf '%s\n' "$out" | sed -n 's/^probe threads=\([0-9]*\) handle=\([0-9]*\)$/\1:\2/p' | paste -sd' ')
-if [ -n "${last:-}" ] && [ "${first%%:*}" = "${last%%:*}" ] && [ $((${last#*:} - ${first#*:})) -le 16 ]; then
-  pass "threads flat and a fresh handle's value flat within 4 handles after the first round ($first, $last)"
+# Threads flat, and the process's handles (counted, not guessed from a handle's value)
+# flat between an early round and the last. A handle kept per dialog would add about a
+# hundred; what Wine and the runtime make once on first use (an event for a lock the
+# first time two threads meet on it) added at most 2 over 100 rounds in measured runs.
+probes=$(printf '%s\n' "$out" | sed -n 's/^probe threads=\([0-9]*\) handle=[0-9]* handles=\([0-9]*\)$/\1 \2/p')
+read -r early_threads early_handles < <(printf '%s\n' "$probes" | head -n 1)
+read -r last_threads last_handles < <(printf '%s\n' "$probes" | tail -n 1)
+if [ "$(printf '%s\n' "$probes" | grep -c .)" = 2 ] && [ "$early_handles" -gt 0 ] &&
+   [ "$last_threads" = "$early_threads" ] && [ $((last_handles - early_handles)) -le 8 ]; then
+  pass "threads flat and handles flat within 8 from round 2 to round $rounds (threads $early_threads, $last_threads; handles $early_handles, $last_handles)"
 else
-  fail "threads and handles" "  after the first round ${first:-?}, after the last ${last:-?}"
+  fail "threads and handles" "  round 2 / round $rounds: threads ${early_threads:-?} / ${last_threads:-?}, handles ${early_handles:-?} / ${last_handles:-?}"
 fi
 
 echo "$passed passed, $failures failed"
