@@ -29,6 +29,8 @@
 //                             of the source's modal loops dispatches (nested_triplets.h)
 //   probe                     prints this process's threads, a fresh handle's value and its
 //                             count of handles (process_counts.h)
+//   terminate                 ends this process at once, as a host that crashes does: the
+//                             source is neither disabled nor closed nor unloaded
 //   repeat:N STEP... end      runs the steps between N times
 //   imageinfo, setupmem, layout:L:T:R:B, native:PATH, file:PATH,
 //   memory:PATH[:host|source][:pointer|handle]   image layout and transfers (transfer_commands.h)
@@ -163,6 +165,12 @@ class Session {
       PrintLine(step + " threads=" + std::to_string(ThreadsOfThisProcess()) +
                 " handle=" + std::to_string(ProbeHandleValue()) + " handles=" + std::to_string(HandlesOfThisProcess()));
       return true;
+    }
+    if (verb == "terminate" && p.size() == 1) {
+      PrintLine(step);
+      std::fflush(nullptr);
+      TerminateProcess(GetCurrentProcess(), kExitTerminated);
+      return false;
     }
     if (verb == "events" && p.size() == 2) {
       unsigned long count = 0;
