@@ -48,8 +48,8 @@ starts=$(grep -c '^start#' "$work/pass.trace")
 
 # Threads flat, and the process's handles (counted, not guessed from a handle's value)
 # flat between an early round and the last. A handle kept per dialog would add about a
-# hundred; what Wine and the runtime make once on first use (an event for a lock the
-# first time two threads meet on it) added at most 2 over 100 rounds in measured runs.
+# hundred; handles that appear once in some round and then stay (events, in the runs
+# looked at) added 1 to 4 over 100 rounds in measured runs.
 probes=$(printf '%s\n' "$out" | sed -n 's/^probe threads=\([0-9]*\) handle=[0-9]* handles=\([0-9]*\)$/\1 \2/p')
 read -r early_threads early_handles < <(printf '%s\n' "$probes" | head -n 1)
 read -r last_threads last_handles < <(printf '%s\n' "$probes" | tail -n 1)
