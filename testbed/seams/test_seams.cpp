@@ -26,6 +26,7 @@
 #include "scanner/tanzelot/engine/snmp/snmp_discovery_seams.h"
 #include "scanner/tanzelot/engine/twain/keep_alive.h"
 #include "scanner/tanzelot/engine/winshared/winshared_test_seams.h"
+#include "scanner/tanzelot/ui/preview/reprocess_test_seams.h"
 #include "testbed/seams/seam_environment.h"
 #include "testbed/seams/snmp_destination_seam.h"
 #include "testbed/seams/test_seams.h"
@@ -78,6 +79,8 @@ struct InstallSeams {
       timings.usbWaitLimitMs = timings.tcpLimitMs;
       tanzelot::SetDeviceTimingsForTests(timings);
     }
+    const std::string linePace = EnvValue("TANZ_TEST_REPROCESS_LINE_US");
+    if (!linePace.empty()) tanzelot::SetReprocessLinePaceForTests(std::atoi(linePace.c_str()));
     tanzelot::SnmpDestination destination{};
     if (tanz_test::SnmpDestinationFromEnvironment(&destination)) tanzelot::SetSnmpDiscoveryDestination(destination);
   }

@@ -14,6 +14,7 @@ constexpr int kExitTwainFailure = 1;  // a TWAIN call failed; its report line sa
 constexpr int kExitUsage = 2;         // unknown command or wrong arguments
 constexpr int kExitEnvironment = 3;   // no source manager, no window
 constexpr int kExitNoSuchSource = 4;  // no source with the given ProductName
+constexpr int kExitTerminated = 5;    // the session ended itself at once (step "terminate")
 
 using Arguments = std::vector<std::string>;
 

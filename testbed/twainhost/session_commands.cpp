@@ -27,13 +27,15 @@
 //                             and its decimal point
 //   nested:NAME[,NAME...]     the host window sends these triplets from a message that one
 //                             of the source's modal loops dispatches (nested_triplets.h)
-//   probe                     prints this process's threads and a fresh handle's value
+//   probe                     prints this process's threads, a fresh handle's value and its
+//                             count of handles (process_counts.h)
+//   terminate                 ends this process at once, as a host that crashes does: the
+//                             source is neither disabled nor closed nor unloaded
 //   repeat:N STEP... end      runs the steps between N times
 //   imageinfo, setupmem, layout:L:T:R:B, native:PATH, file:PATH,
 //   memory:PATH[:host|source][:pointer|handle]   image layout and transfers (transfer_commands.h)
 // Numbers may be decimal or 0x hex. TWAIN failures are reported, not fatal.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <clocale>
@@ -49,6 +51,7 @@
 #include "testbed/twainhost/commands.h"
 #include "testbed/twainhost/host_ui_driver.h"
 #include "testbed/twainhost/nested_triplets.h"
+#include "testbed/twainhost/process_counts.h"
 #include "testbed/twainhost/source_manager.h"
 #include "testbed/twainhost/transfer_commands.h"
 
@@ -88,28 +91,6 @@ class GlobalBlock {
  private:
   HGLOBAL handle_;
 };
-
-int ThreadsOfThisProcess() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof(entry);
-  int count = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-  }
-  CloseHandle(snapshot);
-  return count;
-}
-
-// The value of a freshly made handle: it grows when handles leak (Wine's handle count
-// query answers 0).
-uintptr_t ProbeHandleValue() {
-  HANDLE probe = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  const uintptr_t value = reinterpret_cast<uintptr_t>(probe);
-  if (probe) CloseHandle(probe);
-  return value;
-}
 
 class Session {
  public:
@@ -182,8 +163,14 @@ class Session {
     }
     if (verb == "probe" && p.size() == 1) {
       PrintLine(step + " threads=" + std::to_string(ThreadsOfThisProcess()) +
-                " handle=" + std::to_string(ProbeHandleValue()));
+                " handle=" + std::to_string(ProbeHandleValue()) + " handles=" + std::to_string(HandlesOfThisProcess()));
       return true;
+    }
+    if (verb == "terminate" && p.size() == 1) {
+      PrintLine(step);
+      std::fflush(nullptr);
+      TerminateProcess(GetCurrentProcess(), kExitTerminated);
+      return false;
     }
     if (verb == "events" && p.size() == 2) {
       unsigned long count = 0;

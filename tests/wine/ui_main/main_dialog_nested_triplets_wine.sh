@@ -45,7 +45,7 @@ starts=$(grep -c '^start#' "$work/nested.trace")
 
 # A handle kept per round would raise the value by 4 a round; a few of Wine's own that
 # come and go are not a leak.
-read -r first last < <(printf '%s\n' "$out" | sed -n 's/^probe threads=\([0-9]*\) handle=\([0-9]*\)$/\1:\2/p' | paste -sd' ')
+read -r first last < <(printf '%s\n' "$out" | sed -n 's/^probe threads=\([0-9]*\) handle=\([0-9]*\)\( .*\)\{0,1\}$/\1:\2/p' | paste -sd' ')
 if [ -n "${last:-}" ] && [ "${first%%:*}" = "${last%%:*}" ] && [ $((${last#*:} - ${first#*:})) -le 16 ]; then
   pass "threads flat and a fresh handle's value flat within 4 handles after the first round ($first, $last)"
 else

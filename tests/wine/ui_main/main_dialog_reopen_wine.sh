@@ -2,7 +2,10 @@
 # A host that closes the scan dialog and enables the source again in the same session:
 # the crop the user drew comes back every time (it is a setting), the preview only once
 # (its cache files go when they are read), so a preview that was not kept (a zoomed one)
-# does not come back from an older opening.
+# does not come back from an older opening. A closing dialog writes its state afresh
+# (or removes the cache), which hides whether reading the files removed them; so a
+# host that ends at once with the restored dialog open (as a crash does) shows it: the
+# files are gone, and the next host's dialog starts without a preview.
 #   main_dialog_reopen_wine.sh DEVICESIM
 set -u
 sim=$1
@@ -62,6 +65,34 @@ if [ "$starts" = 3 ] && [ -n "$drawn" ] && [ "$again" = "$drawn" ]; then
 else
   fail "reopen: scans" "$(grep -E '^(window|start)#' "$work/reopen.trace")"
 fi
+stop_device
+
+# state_files: the dialog's two state files in the prefix's temporary folder, one a line.
+state_files() {
+  find "$WINEPREFIX/drive_c" -ipath '*temp*' \( -name 'NQ.UIINFO.*.BIN' -o -name 'NQ.PREV.*.BIN' \) 2>/dev/null |
+    sed 's|.*/||' | sort
+}
+# The first host previews and closes: both files are written. The second host's dialog
+# restores them (its picture shows the preview and crop back), then the host ends
+# without a disable or a close, so no dialog writes its state again: restoring must have
+# removed both files. The third host's dialog has nothing to restore: Zoom scans nothing.
+start_network_device crash 127.0.63.33
+kept=$(host_session open ui:dialog:1003 "$custom" ui:click:1000 "$drag" ui:key:27 enable-ui wait-closereq:120000 \
+  disable close)
+written=$(state_files | grep -c .)
+restored=$(host_session open ui:dialog:1003 ui:shot:restored_before_the_host_ends enable-ui ui-wait:60000 terminate)
+left=$(state_files)
+third=$(host_session open ui:dialog:1003 ui:click:1001 ui:key:27 enable-ui wait-closereq:120000 disable close)
+expect "a host ending with the dialog open: the three hosts' steps" "$kept"$'\n'"$restored"$'\n'"$third" \
+  '^ui ok shot:restored_before_the_host_ends$' '^terminate$' '^ui ok click:1001$' '^close .* rc=0( |$)'
+if [ "$written" = 2 ] && [ -z "$left" ]; then
+  pass "a host ending with the dialog open: restoring removed both files (written $written)"
+else
+  fail "a host ending with the dialog open: files" "  written $written, left after the restore: $(printf '%s ' $left)"
+fi
+starts=$(grep -c '^start#' "$work/crash.trace")
+[ "$starts" = 1 ] && pass "a host ending with the dialog open: the next dialog has no preview to zoom into" ||
+  fail "a host ending with the dialog open: scans" "  $starts scans started: $(grep -E '^(window|start)#' "$work/crash.trace")"
 stop_device
 
 echo "$passed passed, $failures failed"

@@ -738,11 +738,11 @@ TEST_F(MainDialogTest, OrientationPictureFollowsRotationFeederAndBackSide) {
       RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       watch.Settle(dialog, testbed::kUiStepTimeoutMs);
 
-      // The picture centred on magenta, which the dialog leaves as its background.
+      // The picture centred on the dialog's face colour, its shadow blended with it.
       CMyDibSection2 expected;
       CMyDibSection2 picture;
       ASSERT_EQ(expected.CreateDib(24, kHeight, kWidth, 96), 0);
-      expected.Fill(RGB(255, 0, 255));
+      expected.Fill(face);
       ASSERT_EQ(picture.LoadImageResource(c.picture, 24), 0);
       ASSERT_NE(picture.pixels(), nullptr);
       ASSERT_LE(picture.width(), kWidth);
@@ -760,13 +760,18 @@ TEST_F(MainDialogTest, OrientationPictureFollowsRotationFeederAndBackSide) {
         for (int y = 0; y < kHeight; ++y) {
           const uint8_t* line = expected.LineAddress(y, 0);
           for (int x = 0; x < kWidth; ++x) {
-            COLORREF want = RGB(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
-            if (want == RGB(255, 0, 255)) want = face;
+            const COLORREF want = RGB(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
             if (shown[y * kWidth + x] != want) ++wrong;
           }
         }
       }
       EXPECT_EQ(wrong, 0);
+      // None of the pictures is purple: a pixel with much more red and blue than green is
+      // the transparent magenta blended into an edge.
+      const auto tinted = std::count_if(shown.begin(), shown.end(), [](COLORREF colour) {
+        return GetRValue(colour) > GetGValue(colour) + 32 && GetBValue(colour) > GetGValue(colour) + 32;
+      });
+      EXPECT_EQ(tinted, 0) << "pixels tinted with magenta";
       EXPECT_EQ(std::count(seen.begin(), seen.end(), shown), 0) << "the same picture as another case";
       seen.push_back(shown);
       testbed::SaveDialogPicture(dialog, "OrientationPictureFollowsRotationFeederAndBackSide",

@@ -398,7 +398,10 @@ void CDlgUiMain::UpdateToolbarState() {
 void CDlgUiMain::UpdateOrientationIcon() {
   if (orientationIcon_.pixels() == nullptr) return;
   SettingsBackend& store = site_.Settings();
-  orientationIcon_.Fill(kTransparentMagenta);
+  // The picture's half-transparent pixels (its shadow) are blended with what the icon
+  // holds: the face colour the dialog paints behind it. Blended with the transparent
+  // magenta they would keep a magenta tint that no transparent copy takes out.
+  orientationIcon_.Fill(GetSysColor(COLOR_BTNFACE));
   const int id = OrientationPictureId(StoredSetting(store, "Rotation"), StoredSetting(store, "ADF_Mode"),
                                       StoredSetting(store, "RotateBackSide"));
   CMyDibSection2 picture;
@@ -756,6 +759,7 @@ INT_PTR CDlgUiMain::OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return TRUE;
     case WM_SYSCOLORCHANGE:
       if (pane_) pane_->SetPaneColour(PaneColourOf(GetSysColor(COLOR_BTNFACE)));
+      UpdateOrientationIcon();
       return FALSE;
     case WM_TIMER:
     case WM_LBUTTONDBLCLK:

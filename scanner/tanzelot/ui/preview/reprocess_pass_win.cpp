@@ -5,6 +5,7 @@
 #include "scanner/tanzelot/engine/session/scan_session.h"
 #include "scanner/tanzelot/engine/stages/scan_type.h"
 #include "scanner/tanzelot/ui/preview/preview_line_copy.h"
+#include "scanner/tanzelot/ui/preview/reprocess_pace.h"
 #include "scanner/tanzelot/ui/preview/wq_preview_win.h"
 
 namespace tanzelot {
@@ -38,6 +39,7 @@ int WqPreview::Pass::Run(const std::function<bool()>& stillWanted) {
   for (int n = 0; status == 0 && n < lines && stillWanted(); ++n) {
     status = ReadScanLine(session, line.data());
     if (status == 0) p.StoreLine(n, line.data(), mirror);
+    PaceReprocessLine();
   }
   if (session->pageOpen) FinishScanPage(session, status);
   CloseScanStage(session);

@@ -1,6 +1,7 @@
 // The utility's two dialogs scaled by their factors from the string table: with 1.2,
 // the dialog grows by a fifth where it stands, and every window inside it, also one
-// inside another control, moves and grows by a fifth within its own parent.
+// inside another control, moves and grows by a fifth within its own parent; no control
+// then covers another, and the picture shows the dialog as its user sees it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/framework/dialog.h"
 #include "scanner/tanzelot/engine/strings/string_table.h"
@@ -39,6 +42,57 @@ RECT InParent(HWND window) {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 int Scaled(int value) { return static_cast<int>(value * kFactor); }
+
+bool Overlap(const RECT& a, const RECT& b) {
+  RECT both{};
+  return IntersectRect(&both, &a, &b) != FALSE;
+}
+
+std::string ClassOf(HWND window) {
+  char className[64] = "";
+  GetClassNameA(window, className, sizeof(className));
+  return className;
+}
+
+bool IsGroupBox(HWND window) {
+  return lstrcmpiA(ClassOf(window).c_str(), "Button") == 0 &&
+         (GetWindowLongPtrA(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Controls that lay out windows of their own inside them (a list view's header, a combo
+// box's field).
+bool HoldsWindows(HWND window) {
+  const std::string name = ClassOf(window);
+  return name == "SysListView32" || name == "ComboBox" || name == "ComboBoxEx32";
+}
+
+BOOL CALLBACK CollectShown(HWND window, LPARAM data) {
+  if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
+// Pairs of visible windows in the dialog that cover each other: "<class> <id> over
+// <class> <id>" each. A group box frames others, and a control may hold its own windows;
+// anything else over a control hides part of it.
+std::vector<std::string> OverlappingWindows(HWND dialog) {
+  std::vector<HWND> shown;
+  EnumChildWindows(dialog, CollectShown, reinterpret_cast<LPARAM>(&shown));
+  const auto holds = [](HWND outer, HWND inner) { return IsChild(outer, inner) && HoldsWindows(outer); };
+  std::vector<std::string> pairs;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      HWND a = shown[i];
+      HWND b = shown[j];
+      RECT ra{}, rb{};
+      GetWindowRect(a, &ra);
+      GetWindowRect(b, &rb);
+      if (!Overlap(ra, rb) || IsGroupBox(a) || IsGroupBox(b) || holds(a, b) || holds(b, a)) continue;
+      pairs.push_back(ClassOf(a) + " " + std::to_string(GetDlgCtrlID(a)) + " over " + ClassOf(b) + " " +
+                      std::to_string(GetDlgCtrlID(b)));
+    }
+  }
+  return pairs;
+}
 
 std::string SystemDirectory() {
   char folder[MAX_PATH] = "";
@@ -151,10 +205,18 @@ TEST_P(UtilityDialogScaling, FactorOnePointTwoEnlargesEveryWindowInsideByAFifth)
   RECT frame{};
   std::map<HWND, RECT> after;
   RECT cancelInDialog{};
-  RunModal(*dialog, [&](UiDriver& user, UiThreadWatch&) {
+  std::vector<std::string> overlapping;
+  RunModal(*dialog, [&](UiDriver& user, UiThreadWatch& watch) {
     GetWindowRect(user.dialog(), &frame);
     for (const auto& window : before.windows) after[window.first] = InParent(window.first);
     cancelInDialog = InParent(user.Control(kIdCancel));
+    // The window this test put inside a control is no part of the dialog: it would hide
+    // part of that control (the first words of the connection dialog's text) in the
+    // picture.
+    ShowWindow(before.nested, SW_HIDE);
+    RedrawWindow(user.dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+    overlapping = OverlappingWindows(user.dialog());
     user.SavePicture("UtilityDialogScaling", c.name);
     PostMessageA(user.dialog(), WM_COMMAND, c.okInCancelsPlace ? IDOK : IDCANCEL, 0);
   });
@@ -167,6 +229,7 @@ TEST_P(UtilityDialogScaling, FactorOnePointTwoEnlargesEveryWindowInsideByAFifth)
   EXPECT_EQ(frame.top, before.frame.top);
   EXPECT_EQ(Width(frame), Scaled(Width(before.frame)));
   EXPECT_EQ(Height(frame), Scaled(Height(before.frame)));
+  EXPECT_TRUE(overlapping.empty()) << ::testing::PrintToString(overlapping);
 
   {
     SCOPED_TRACE("the window inside a control");
