@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -73,7 +74,12 @@ PosixTcpTransport::~PosixTcpTransport() { Close(); }
 int PosixTcpTransport::Open(const char* address, int) {
   Close();
   fd_ = ConnectLoopback(address, kDevicePort);
-  return fd_ < 0 ? tanzelot::io_status::kConnectFailed : 0;
+  if (fd_ < 0) return tanzelot::io_status::kConnectFailed;
+  // As the data source's own TCP transport: no command waits for the last one's
+  // acknowledgement.
+  const int one = 1;
+  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return 0;
 }
 
 int PosixTcpTransport::Read(uint8_t* buffer, uint32_t size, uint32_t* count, bool) {

@@ -14,6 +14,7 @@
 // and exits 0, or prints what failed and exits 1.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -116,6 +117,10 @@ int DeviceClient(const char* address, int dpi, int width600, int height600) {
   Socket device(transferprobe::ConnectLoopback(address, kDevicePort));
   if (device.get() < 0) return Fail(std::string("no device on ") + address);
   const int fd = device.get();
+  // Commands without an answer (the window) must not wait for the device's
+  // acknowledgement before the next one goes.
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   uint8_t message[tanzelot::kConnectMessageSize];
   if (!ReceiveAll(fd, message, sizeof message, kLimitMs) || message[2] != 0) return Fail("no greeting");
   const auto hello = tanzelot::HostHello('y');
