@@ -57,14 +57,25 @@ Pixel PatternPixel(const Window& window, int page, int x, int y) {
 void PatternDeviceLine(const Window& window, uint16_t pixelsPerLine, int page, int y, uint8_t* out) {
   const int n = pixelsPerLine;
   switch (window.colourCode) {
-    case kColourRgb:
-      for (int x = 0; x < n; ++x) {
-        const Pixel p = PatternPixel(window, page, x, y);
-        out[x] = p.red;
-        out[n + x] = p.green;
-        out[2 * n + x] = p.blue;
+    case kColourRgb: {
+      // GlassColour plane by plane: a benchmark reads whole pages of this, and the device
+      // must not be what limits it. Green is constant along a line.
+      const int dpi = window.Dpi();
+      const int step = dpi > 0 ? 600 / dpi : 1;
+      const int y600 = window.top + y * step;
+      const uint8_t redOffset = static_cast<uint8_t>(37 * page);
+      const uint8_t blueOffset = static_cast<uint8_t>(83 * page);
+      const int yQuarter = y600 >> 2;
+      uint8_t* red = out;
+      uint8_t* blue = out + 2 * n;
+      int x600 = window.left;
+      for (int x = 0; x < n; ++x, x600 += step) {
+        red[x] = static_cast<uint8_t>(x600 + redOffset);
+        blue[x] = static_cast<uint8_t>(((x600 >> 2) ^ yQuarter) + blueOffset);
       }
+      std::memset(out + n, static_cast<uint8_t>(y600 + 59 * page), static_cast<size_t>(n));
       break;
+    }
     case kColourGrey:
       for (int x = 0; x < n; ++x) out[x] = PatternPixel(window, page, x, y).red;
       break;

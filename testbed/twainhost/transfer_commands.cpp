@@ -4,8 +4,10 @@
 #include "testbed/twainhost/transfer_commands.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -108,15 +110,18 @@ std::string Size(long width, long height) { return std::to_string(width) + "x" +
 
 // Collects memory-transfer strips into one top-down page of unpadded rows, checking that
 // each strip continues where the one before ended.
+// A counting assembler checks the strips the same way but keeps no pixels, so that a
+// benchmark sees what the transfer itself costs the host.
 class PageAssembler {
  public:
-  PageAssembler(int32_t width, int32_t height, int bits) : width_(width), height_(height), bits_(bits) {
+  PageAssembler(int32_t width, int32_t height, int bits, bool countOnly = false)
+      : width_(width), height_(height), bits_(bits), countOnly_(countOnly) {
     // A picture the host cannot hold is still transferred (so the source ends its
     // page), just not kept.
     keep_ = width > 0 && width <= kLargestSide && height > 0 && height <= kLargestSide &&
             (bits == 1 || bits == 8 || bits == 24);
     rowBytes_ = keep_ ? (static_cast<size_t>(width) * bits + 7) / 8 : 0;
-    page_.assign(rowBytes_ * (keep_ ? static_cast<size_t>(height) : 0), 0);
+    if (!countOnly_) page_.assign(rowBytes_ * (keep_ ? static_cast<size_t>(height) : 0), 0);
   }
 
   bool keeps() const { return keep_; }
@@ -149,7 +154,7 @@ class PageAssembler {
     if (x.BytesWritten > available) return "BytesWritten-beyond-buffer" + at;
 
     const size_t columnByte = static_cast<size_t>(x.XOffset) * bits_ / 8;
-    for (TW_UINT32 i = 0; i < x.Rows; ++i) {
+    for (TW_UINT32 i = 0; i < x.Rows && !countOnly_; ++i) {
       std::memcpy(&page_[(x.YOffset + i) * rowBytes_ + columnByte], data + static_cast<size_t>(i) * x.BytesPerRow,
                   static_cast<size_t>(stripRowBytes));
     }
@@ -165,6 +170,7 @@ class PageAssembler {
  private:
   int32_t width_, height_;
   int bits_;
+  bool countOnly_;
   bool keep_ = false;
   size_t rowBytes_ = 0;
   std::vector<uint8_t> page_;
@@ -192,6 +198,29 @@ StripMemory LocateStrip(const TW_IMAGEMEMXFER& x, bool sourceOwns, const uint8_t
   }
   return m;
 }
+
+// The most memory the process has held so far, in bytes (0 when the system cannot say).
+size_t PeakWorkingSet() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
+}
+
+std::string PeakText() { return " peak-working-set=" + std::to_string(PeakWorkingSet()); }
+
+// The wall time of a whole transfer step, for the throughput benchmark.
+class StepClock {
+ public:
+  std::string Text() const {
+    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start_;
+    char text[48];
+    std::snprintf(text, sizeof text, " elapsed-ms=%.1f", ms.count());
+    return text;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 class TransferSteps {
  public:
@@ -239,6 +268,7 @@ class TransferSteps {
 
   /* DG_IMAGE/DAT_IMAGENATIVEXFER/MSG_GET */
   void Native(const std::string& step, const std::string& path) {
+    const StepClock clock;
     TW_HANDLE handle = nullptr;
     const CallResult r = Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle);
     if (r.rc != TWRC_XFERDONE) return Report(step, r);
@@ -269,11 +299,14 @@ class TransferSteps {
     std::memcpy(fileHeader + 2, &fileSize, 4);
     std::memcpy(fileHeader + 10, &offset, 4);
     const bool written = WriteFileParts(path, {{fileHeader, sizeof fileHeader}, {h, need}});
-    Report(step, r, sizes + (written ? " file=" + std::to_string(fileSize) : " write-failed"));
+    Report(step, r, sizes + (written ? " file=" + std::to_string(fileSize) : " write-failed") + PeakText() +
+                      clock.Text());
   }
 
   /* DG_IMAGE/DAT_IMAGEMEMXFER/MSG_GET, repeated */
+  // An empty `path` counts the strips' bytes instead of keeping the page.
   void Memory(const std::string& step, const std::string& path, bool sourceOwns, bool byHandle, bool threads) {
+    const StepClock clock;
     TW_IMAGEINFO info{};
     CallResult r = Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info);
     if (!r.succeeded()) return Report(step, r, " (image information)");
@@ -287,7 +320,8 @@ class TransferSteps {
 
     const int32_t width = info.ImageWidth, height = info.ImageLength;
     const int bits = info.BitsPerPixel;
-    PageAssembler assembler(width, height, bits);
+    const bool countOnly = path.empty();
+    PageAssembler assembler(width, height, bits, countOnly);
 
     std::vector<uint8_t> hostBuffer;
     OwnedGlobal hostHandle(!sourceOwns && byHandle ? GlobalAlloc(GMEM_MOVEABLE, bufferSize) : nullptr);
@@ -296,6 +330,7 @@ class TransferSteps {
 
     std::string problem;  // the first thing wrong with the strips
     unsigned long strips = 0, maxRows = 0, maxBytes = 0;
+    uint64_t bytesWritten = 0;
     // Every strip brings at least one pixel, so a page needs at most this many.
     const unsigned long callLimit = assembler.keeps() ? static_cast<unsigned long>(width) * height + 1 : 1000000ul;
     for (;;) {
@@ -314,6 +349,7 @@ class TransferSteps {
       ++strips;
       maxRows = std::max<unsigned long>(maxRows, x.Rows);
       maxBytes = std::max<unsigned long>(maxBytes, x.BytesWritten);
+      bytesWritten += x.BytesWritten;
       if (problem.empty()) {
         const StripMemory memory = LocateStrip(x, sourceOwns, hostBuffer.data(), hostHandle.get(), bufferSize);
         problem = assembler.Take(x, memory.data, memory.available);
@@ -331,14 +367,16 @@ class TransferSteps {
                         " max-bytes=" + std::to_string(maxBytes) + " order=" + (problem.empty() ? "ok" : problem) +
                         " size=" + Size(width, height) + " bits=" + std::to_string(bits);
     if (r.rc == TWRC_XFERDONE && problem.empty()) {
-      if (!assembler.keeps()) {
+      if (countOnly) {
+        extra += " counted=" + std::to_string(bytesWritten) + PeakText() + clock.Text();
+      } else if (!assembler.keeps()) {
         extra += " not-kept";
       } else {
         const int dpi = info.XResolution.Whole;
         const std::vector<uint8_t> bmp = imagecheck::MakeBmp(width, height, bits, dpi, assembler.page().data(),
                                                              assembler.rowBytes(), true);
         const bool written = !bmp.empty() && WriteFileParts(path, {{bmp.data(), bmp.size()}});
-        extra += written ? " file=" + std::to_string(bmp.size()) : " write-failed";
+        extra += (written ? " file=" + std::to_string(bmp.size()) : " write-failed") + PeakText() + clock.Text();
       }
     }
     Report(step, r, extra);
@@ -440,6 +478,7 @@ StepOutcome RunTransferStep(SourceManager& manager, TW_IDENTITY* source, const s
     takeSuffix("pointer", "handle", &byHandle);
     takeSuffix("host", "source", &sourceOwns);
     if (path.empty()) return StepOutcome::kBadStep;
+    if (path == "-") path.clear();  // count the bytes, keep no page
     steps.Memory(step, path, sourceOwns, byHandle, threads);
     return StepOutcome::kDone;
   }

@@ -16,7 +16,9 @@
 //                                    one thread)
 //   file:PATH                        DAT_SETUPFILEXFER SET (BMP) to PATH, DAT_IMAGEFILEXFER
 // PATH is a Windows path (Z:\... reaches the Unix file system under Wine). Every step
-// prints its step text, the TWAIN result line and its sizes.
+// prints its step text, the TWAIN result line and its sizes; a finished native or memory
+// transfer also the process's peak working set so far (peak-working-set=BYTES) and
+// the step's wall time (elapsed-ms=MS).
 #include <string>
 
 #include "common/twain/twain_types.h"

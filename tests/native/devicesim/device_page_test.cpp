@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testbed/devicesim/device_simulator.h"
+#include "testbed/devicesim/test_pattern.h"
 #include "tests/native/devicesim/host_commands.h"
 
 namespace {
@@ -346,3 +347,33 @@ TEST(DeviceFeeder, TheSiblingTakesTheFeederWheneverItHoldsPaper) {
 }
 
 }  // namespace
+
+TEST(DevicePattern, ColourLineIsTheGlassColourOfEveryPixel) {
+  // The colour line is made plane by plane; it must stay the glass colour of each pixel
+  // at every resolution, window offset and page, where the bytes wrap too.
+  struct Case {
+    uint8_t resolution;
+    uint16_t left, top;
+    int page, y;
+  };
+  const Case cases[] = {{2, 0, 0, 0, 0}, {2, 13, 7, 1, 5},     {1, 300, 1001, 2, 33},
+                        {0, 5, 4093, 7, 1}, {2, 4000, 8000, 11, 411}, {1, 1, 2, 255, 1023}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("resolution " + std::to_string(c.resolution) + " left " + std::to_string(c.left) + " page " +
+                 std::to_string(c.page));
+    devicesim::Window window = PatternWindow(3);
+    window.resolutionCode = c.resolution;
+    window.left = c.left;
+    window.top = c.top;
+    const int pixels = 1100;
+    Bytes line(3 * pixels, 0xEE);
+    devicesim::PatternDeviceLine(window, pixels, c.page, c.y, line.data());
+    const int step = 600 / window.Dpi();
+    for (int x = 0; x < pixels; ++x) {
+      const Pixel p = devicesim::GlassColour(c.page, c.left + x * step, c.top + c.y * step);
+      ASSERT_EQ(line[x], p.red) << "x " << x;
+      ASSERT_EQ(line[pixels + x], p.green) << "x " << x;
+      ASSERT_EQ(line[2 * pixels + x], p.blue) << "x " << x;
+    }
+  }
+}

@@ -298,7 +298,9 @@ class NetworkScanner : public Network {
     entry.type = 241;
     return scanner.OpenScanner(&entry);
   }
-  int ReadPage(const ScanParameters& p) {
+  // Reads the page, with a status query every `queryEvery` lines (0: none) that must not
+  // disturb the blocks on their way.
+  int ReadPage(const ScanParameters& p, int queryEvery = 9) {
     const devicesim::Window window = devwine::GlassWindow(p, 241);
     std::vector<uint8_t> line(static_cast<size_t>(tanzelot::LineBytes(p.scanWidth, tanzelot::BitsPerPixelOf(p.scanFormat))));
     for (int y = 0; y < p.scanHeight; ++y) {
@@ -307,7 +309,7 @@ class NetworkScanner : public Network {
         ADD_FAILURE() << "line " << y;
         return -1;
       }
-      if (y % 9 == 0) {
+      if (queryEvery != 0 && y % queryEvery == 0) {
         EXPECT_EQ(scanner.Query(5, 0, nullptr, 0), 0);
       }
     }
@@ -371,7 +373,10 @@ TEST_F(NetworkScanner, LinkDroppedInAPage) {
   ASSERT_EQ(Open(), 0);
   ScanParameters p = devwine::PageParams(24, 300, 70.0, 50.0);
   ASSERT_EQ(scanner.StartPage(&p), 0);
-  EXPECT_EQ(ReadPage(p), 20);
+  // The block read ahead fails when it is taken: by the line that needs it, or by a
+  // query that comes first (whose own exchange then fails on the closed link), so the
+  // page is read without queries here.
+  EXPECT_EQ(ReadPage(p, 0), 20);
   EXPECT_EQ(scanner.EndPage(20), 20);
 }
 

@@ -51,14 +51,17 @@ bool WaitForConnection(SOCKET s) {
 }
 
 // The system's own connect gives up only after tens of seconds; the device limit ends
-// the attempt sooner. The socket is left in blocking mode once connected.
+// the attempt sooner. The socket stays non-blocking: reads and writes wait for it only
+// when it has nothing for them, since each wait is a system call of its own.
 bool ConnectWithinLimit(SOCKET s, const sockaddr_in& target) {
   if (!SetBlocking(s, false)) return false;
   if (connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == SOCKET_ERROR) {
     if (WSAGetLastError() != WSAEWOULDBLOCK || !WaitForConnection(s)) return false;
   }
-  return SetBlocking(s, true);
+  return true;
 }
+
+bool WouldBlock() { return WSAGetLastError() == WSAEWOULDBLOCK; }
 
 }  // namespace
 
@@ -67,6 +70,8 @@ S_ScannerFileIO_TCP::~S_ScannerFileIO_TCP() = default;
 void S_ScannerFileIO_TCP::CloseSocket() {
   std::lock_guard<std::mutex> hold(socketMutex_);
   socket_.reset();
+  pending_ = nullptr;
+  pendingSize_ = 0;
 }
 
 void S_ScannerFileIO_TCP::Abort() {
@@ -96,6 +101,10 @@ int S_ScannerFileIO_TCP::Open(const char* address, int) {
   std::memcpy(&target.sin_addr, octets.data(), octets.size());
   // A failed attempt closes its socket here, so nothing of it waits for the next open.
   if (!ConnectWithinLimit(attempt.get(), target)) return io_status::kConnectFailed;
+  // Every command goes in one send, and one without an answer (the window) would
+  // otherwise hold the next one until the device acknowledged it.
+  const BOOL noDelay = TRUE;
+  setsockopt(attempt.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof(noDelay));
   std::lock_guard<std::mutex> hold(socketMutex_);
   socket_ = std::move(attempt);
   return 0;
@@ -118,45 +127,51 @@ int S_ScannerFileIO_TCP::Write(const uint8_t* buffer, uint32_t size, uint32_t* c
   const DWORD start = GetTickCount();
   uint32_t sent = 0;
   while (sent < size) {
-    const int ready = WaitForSocket(true);
-    if (ready < 0) {
-      CloseSocket();
-      return io_status::kNetWriteFailed;
-    }
-    if (ready > 0) {
-      const int rest = static_cast<int>(size - sent);
-      const int n = send(socket_.get(), reinterpret_cast<const char*>(buffer) + sent, rest, 0);
-      if (n != rest) {
-        CloseSocket();
-        return io_status::kNetWriteFailed;
-      }
+    const int n = send(socket_.get(), reinterpret_cast<const char*>(buffer) + sent, static_cast<int>(size - sent), 0);
+    if (n > 0) {
       sent += static_cast<uint32_t>(n);
       if (count) *count = sent;
+    } else if (n == 0 || !WouldBlock() || WaitForSocket(true) < 0) {
+      CloseSocket();
+      return io_status::kNetWriteFailed;
     }
     if (sent < size && PastLimit(start)) return io_status::kNetWriteFailed;
   }
   return 0;
 }
 
-int S_ScannerFileIO_TCP::Read(uint8_t* buffer, uint32_t size, uint32_t* count, bool) {
+int S_ScannerFileIO_TCP::Read(uint8_t* buffer, uint32_t size, uint32_t* count, bool async) {
   if (count) *count = 0;
+  if (!socket_) return io_status::kNetReadFailed;
+  if (async && size > 0) {
+    pending_ = buffer;
+    pendingSize_ = size;
+    return 0;
+  }
+  return ReadNow(buffer, size, count);
+}
+
+int S_ScannerFileIO_TCP::WaitPending() {
+  if (pending_ == nullptr) return 0;
+  uint8_t* const buffer = pending_;
+  const uint32_t size = pendingSize_;
+  pending_ = nullptr;
+  pendingSize_ = 0;
+  return ReadNow(buffer, size, nullptr) == 0 ? 0 : -1;
+}
+
+int S_ScannerFileIO_TCP::ReadNow(uint8_t* buffer, uint32_t size, uint32_t* count) {
   if (!socket_) return io_status::kNetReadFailed;
   const DWORD start = GetTickCount();
   uint32_t received = 0;
   while (received < size) {
-    const int ready = WaitForSocket(false);
-    if (ready < 0) {
-      CloseSocket();
-      return io_status::kNetReadFailed;
-    }
-    if (ready > 0) {
-      const int n = recv(socket_.get(), reinterpret_cast<char*>(buffer) + received, static_cast<int>(size - received), 0);
-      if (n <= 0) {
-        CloseSocket();
-        return io_status::kNetReadFailed;
-      }
+    const int n = recv(socket_.get(), reinterpret_cast<char*>(buffer) + received, static_cast<int>(size - received), 0);
+    if (n > 0) {
       received += static_cast<uint32_t>(n);
       if (count) *count = received;
+    } else if (n == 0 || !WouldBlock() || WaitForSocket(false) < 0) {
+      CloseSocket();
+      return io_status::kNetReadFailed;
     }
     if (received < size && PastLimit(start)) {
       CloseSocket();

@@ -4,6 +4,9 @@
 // failed or timed-out read close the socket, and the back end must then open again. An
 // abort from another thread shuts the connection down, so the waiting read fails at once
 // and closes it.
+// An asynchronous read (the back end's read-ahead of the next image block) is taken from
+// the socket when WaitPending completes it: the device's answer travels into the
+// socket's buffer meanwhile, and is then taken in one piece instead of waited for.
 #include <winsock2.h>
 
 #include <mutex>
@@ -24,8 +27,8 @@ class S_ScannerFileIO_TCP : public S_ScannerFileIO {
   int Read(uint8_t* buffer, uint32_t size, uint32_t* count, bool async) override;
   int Write(const uint8_t* buffer, uint32_t size, uint32_t* count, bool async) override;
   int Close() override;
-  int WaitPending() override { return 0; }
-  int PollPending() override { return 0; }
+  int WaitPending() override;
+  int PollPending() override { return pending_ != nullptr ? -1 : 0; }
   intptr_t GetDeviceHandle() override { return 0; }
   void Abort() override;
   void ClearAbort() override {}
@@ -35,12 +38,16 @@ class S_ScannerFileIO_TCP : public S_ScannerFileIO {
   int WaitForSocket(bool forWriting) const;
 
   void CloseSocket();
+  // Reads exactly `size` bytes within the overall limit; 0 or the read failure.
+  int ReadNow(uint8_t* buffer, uint32_t size, uint32_t* count);
 
   // The socket is closed and replaced by the thread using the transport, and shut down
   // by an abort from another: both under this mutex, so an abort never meets a closed
   // (and perhaps reused) socket number.
   std::mutex socketMutex_;
   ScopedSocket socket_;
+  uint8_t* pending_ = nullptr;  // the buffer of the asynchronous read not yet taken
+  uint32_t pendingSize_ = 0;
   int32_t opened_ = 0;
   char address_[64] = {};
 };

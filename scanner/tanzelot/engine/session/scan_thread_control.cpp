@@ -18,9 +18,19 @@ namespace {
 
 std::atomic<HostMessagePump> g_pump{nullptr};
 
-// With no message waiting the host sleeps this long at most; the thread's news wakes
-// it at once.
-constexpr auto kPumpPause = std::chrono::milliseconds(2);
+// The host's waits look at its message queue at most this often (and drain it then).
+// A line is usually ready within microseconds, while a look at the queue costs a
+// system call and under some systems far more (a window's pending drawing flushed
+// with it): looking once per line made the queue, not the scan, the cost of a page.
+// The thread's news wakes a wait at once; the progress dialog and the host's windows
+// still get their messages within this interval.
+constexpr auto kPumpInterval = std::chrono::milliseconds(10);
+// Before either thread sleeps for the other's next step it spins this long: a line
+// takes the thread tens of microseconds, while a sleep and a wake-up between the two
+// threads has cost several times that per line (under Wine).
+constexpr auto kSpinLimit = std::chrono::microseconds(200);
+// After a spin that did not pay off, the next one is this short.
+constexpr auto kProbeSpinLimit = std::chrono::microseconds(10);
 // The device is given this long after a keep-alive query before the next request.
 constexpr auto kKeepAlivePause = std::chrono::milliseconds(300);
 
@@ -31,12 +41,41 @@ HostMessagePump CurrentHostMessagePump() { return g_pump.load(); }
 
 ScanThreadControl::~ScanThreadControl() { Stop(false); }
 
+void ScanThreadControl::Announce() {
+  changes_.fetch_add(1, std::memory_order_release);
+  changed_.notify_all();
+}
+
+bool ScanThreadControl::SpinForChange(Lock& lock, bool& paidOff) {
+  const uint64_t seen = changes_.load(std::memory_order_relaxed);
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + (paidOff ? kSpinLimit : kProbeSpinLimit);
+  bool changed = false;
+  for (int i = 1; !changed; ++i) {
+    changed = changes_.load(std::memory_order_acquire) != seen;
+    if (!changed && i % 64 == 0) {
+      if (std::chrono::steady_clock::now() >= until) break;
+      std::this_thread::yield();
+    }
+  }
+  lock.lock();
+  paidOff = changed;
+  // Every change is announced under the lock: with none since `seen`, a wait that
+  // starts now cannot miss the next one.
+  return changed || changes_.load(std::memory_order_relaxed) != seen;
+}
+
 template <class Done>
 void ScanThreadControl::WaitPumping(Lock& lock, Done done, bool pump) {
   HostMessagePump messages = pump ? g_pump.load() : nullptr;
   while (!done()) {
     if (messages == nullptr) {
-      changed_.wait(lock);
+      if (!SpinForChange(lock, hostSpinPaidOff_)) changed_.wait(lock);
+      continue;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextPump_) {
+      if (!SpinForChange(lock, hostSpinPaidOff_)) changed_.wait_until(lock, nextPump_);
       continue;
     }
     void* const owner = owner_;
@@ -45,8 +84,8 @@ void ScanThreadControl::WaitPumping(Lock& lock, Done done, bool pump) {
     lock.lock();
     if (pumped == PumpResult::kQuit) {
       messages = nullptr;  // the quit message is back in the queue: pumping again would only see it
-    } else if (pumped == PumpResult::kNone && !done()) {
-      changed_.wait_for(lock, kPumpPause);
+    } else if (pumped == PumpResult::kNone) {
+      nextPump_ = now + kPumpInterval;  // the queue is empty: the next look after the interval
     }
   }
 }
@@ -106,7 +145,7 @@ int ScanThreadControl::RequestScanPage(const ScanParameters& record) {
     abandonedGeneration_ = pageGeneration_;
     pageRequested_ = false;
     WithdrawLineWanted();
-    changed_.notify_all();
+    Announce();
   }
   // The previous page may still be finishing on the thread; its end must not be taken
   // for this one's.
@@ -114,7 +153,7 @@ int ScanThreadControl::RequestScanPage(const ScanParameters& record) {
   params_ = record;
   ++pageGeneration_;
   pageRequested_ = running_;
-  changed_.notify_all();
+  Announce();
   if (pageRequested_) return status::kOk;
   return result_ != status::kOk ? result_ : status::kWrongState;
 }
@@ -128,10 +167,8 @@ int ScanThreadControl::WaitScanLine(uint8_t* buffer, size_t bytes) {
   lineBuffer_ = buffer;
   lineBytes_ = bytes;
   lineGeneration_ = generation;
-  changed_.notify_all();
+  Announce();
 
-  // A message may end the page or stop the thread meanwhile (and free `buffer`): the
-  // wait then ends without a line.
   WaitPumping(lock, [&] {
     return readySerial_ == serial || lineSerial_ != serial || lineBuffer_ == nullptr || !PageWanted(generation);
   });
@@ -161,7 +198,7 @@ int ScanThreadControl::EndScanPage(int code) {
     CountPageDown();
     state_ = thread_state::kPageEnded;
   }
-  changed_.notify_all();
+  Announce();
 
   // The device's end of page can fail too; the host hears of it here.
   WaitPumping(lock, [&] { return !PageInFlight(generation); });
@@ -186,7 +223,7 @@ int ScanThreadControl::Stop(bool pump) {
   running_ = false;
   stopRequested_ = true;
   WithdrawLineWanted();
-  changed_.notify_all();
+  Announce();
 
   if (thread_.joinable()) {
     WaitPumping(lock, [&] { return threadEnded_; }, pump);
@@ -206,7 +243,7 @@ int ScanThreadControl::Stop(bool pump) {
 void ScanThreadControl::RequestKeepAlive() {
   Lock lock(mutex_);
   keepAliveRequest_ = true;
-  changed_.notify_all();
+  Announce();
 }
 
 int ScanThreadControl::state() const {
@@ -287,7 +324,7 @@ void ScanThreadControl::EndAfterException(int failure) noexcept {
   pageRequested_ = false;
   running_ = false;
   threadEnded_ = true;
-  changed_.notify_all();
+  Announce();
 }
 
 // The scan thread. It takes only this block's lock, and never while the scanner works.
@@ -304,7 +341,7 @@ void ScanThreadControl::Serve() {
     // A stop that came while the stage was opening (from a message the host's wait
     // dispatched) must still end the thread.
     running_ = !stopRequested_;
-    changed_.notify_all();
+    Announce();
     std::vector<uint8_t> line;
     auto pageWaiting = [&] { return pageRequested_ && servedGeneration_ != pageGeneration_; };
     while (running_) {
@@ -328,7 +365,7 @@ void ScanThreadControl::Serve() {
   pageRequested_ = false;
   running_ = false;
   threadEnded_ = true;
-  changed_.notify_all();
+  Announce();
 }
 
 void ScanThreadControl::ServePage(Lock& lock, std::vector<uint8_t>& line) {
@@ -366,15 +403,18 @@ void ScanThreadControl::ServePage(Lock& lock, std::vector<uint8_t>& line) {
       pageFailure_ = result;
       break;
     }
-    changed_.wait(lock, [&] {
+    const auto lineWanted = [&] {
       return !PageWanted(generation) ||
              (lineBuffer_ != nullptr && lineGeneration_ == generation && readySerial_ != lineSerial_);
-    });
+    };
+    while (!lineWanted()) {
+      if (!SpinForChange(lock, threadSpinPaidOff_)) changed_.wait(lock);
+    }
     if (!PageWanted(generation)) break;
     std::memcpy(lineBuffer_, line.data(), std::min(lineBytes_, bytes));
     readySerial_ = lineSerial_;
     lineBuffer_ = nullptr;
-    changed_.notify_all();
+    Announce();
   }
 
   if (pageOpen) {
@@ -388,7 +428,7 @@ void ScanThreadControl::ServePage(Lock& lock, std::vector<uint8_t>& line) {
   }
   finishedGeneration_ = generation;
   if (pageGeneration_ == generation) pageRequested_ = false;
-  changed_.notify_all();
+  Announce();
 }
 
 }  // namespace tanzelot

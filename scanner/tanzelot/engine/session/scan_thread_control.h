@@ -8,6 +8,8 @@
 // this block's lock, and the scanner's own lock last; the block's lock is never held
 // while the scanner is used or a message is dispatched, and the scan thread takes
 // neither the dispatcher lock nor the scanner access.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -95,13 +97,25 @@ class ScanThreadControl {
   bool PageInFlight(uint64_t generation) const {
     return servedGeneration_ == generation && finishedGeneration_ != generation && !threadEnded_;
   }
+  // Announces a change of the fields below (under the lock).
+  void Announce();
+  // Leaves the lock for a short spin until the next announcement; true when one came.
+  // `paidOff` remembers for the caller's side whether its last spin saw the change: a
+  // side whose waits outlast the spin (a slow device) spins only briefly, so it does
+  // not burn a processor while it waits.
+  bool SpinForChange(Lock& lock, bool& paidOff);
   void CountPageDown();
   void WithdrawLineWanted();
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;  // every change of the fields below is announced
+  std::atomic<uint64_t> changes_{0}; // counts the announcements, for the short spins
+  bool hostSpinPaidOff_ = true;      // host's thread only
+  bool threadSpinPaidOff_ = true;    // scan thread only
   std::thread thread_;               // touched by the host's thread only
   void* owner_ = nullptr;            // not owned
+  // When the host's waits next look at its message queue (host's thread only).
+  std::chrono::steady_clock::time_point nextPump_{};
   ScanSession* session_ = nullptr;   // not owned
   ScanParameters params_{};
 
