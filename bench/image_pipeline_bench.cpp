@@ -116,12 +116,7 @@ int RunAll(const Options& options) {
               GoalWord(lutRatio, kGoalAgainstLutFloor));
 
   // (3) the whole stage with whitening and hue/saturation/lightness.
-  ScanParameters chain = adjustments;
-  chain.lowDensity = 30;
-  chain.hue = 20;
-  chain.saturation = 15;
-  chain.lightness = -10;
-  FullChainRun fullChain(&source, chain);
+  FullChainRun fullChain(&source, FullChainAdjustments());
   std::printf("\n(3) full chain (WqScan_Type1: reduce, whitening, tables, HSL, sharpen)   MP/s\n");
   for (double scale : kScales) {
     Page out = BlankPage(ScaledLength(source.width, scale), ScaledLength(source.lines, scale));
