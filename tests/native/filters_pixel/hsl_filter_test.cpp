@@ -270,6 +270,32 @@ TEST(HslFilter, MatchesReferenceOnRandomPixels) {
   }
 }
 
+// One filter over many lines that repeat a small palette: colours met before, and
+// colours that share a remembered slot with another, come out as the rules say.
+TEST(HslFilter, RepeatedAndCollidingColoursAcrossLines) {
+  std::mt19937 rng(2025);
+  std::vector<std::array<uint8_t, 3>> palette = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
+  while (palette.size() < 150) {
+    palette.push_back({static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())});
+  }
+  const int32_t hues[] = {40, -150};
+  for (int32_t hue : hues) {
+    SCOPED_TRACE(hue);
+    HslFilterHandle filter;
+    ASSERT_EQ(tanzelot::CreateHslFilter(Params(hue, 35, -20, 64), &filter), 0);
+    for (int lineIndex = 0; lineIndex < 200; ++lineIndex) {
+      Pixels image(3 * 64);
+      for (size_t i = 0; i < image.size(); i += 3) {
+        const auto& colour = palette[rng() % palette.size()];
+        std::copy(colour.begin(), colour.end(), image.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+      Pixels line = image;
+      ASSERT_EQ(tanzelot::ApplyHslFilter(filter.get(), line.data()), 0);
+      ASSERT_EQ(line, RefImage(hue, 35, -20, image)) << "line " << lineIndex;
+    }
+  }
+}
+
 TEST(HslFilter, TouchesOnlyThePixelsOfTheLine) {
   HslFilterHandle filter;
   ASSERT_EQ(tanzelot::CreateHslFilter({90, 0, 0, 24, 2, 1, 8}, &filter), 0);

@@ -154,6 +154,30 @@ uint8_t FinishChannel(double v, const std::array<uint8_t, 256>& lightness) {
   return lightness[static_cast<size_t>(clamped)];
 }
 
+// The whole adjustment of one pixel: saturation, then hue, then the lightness table.
+uint32_t AdjustPixel(const HslFilter& filter, double k, uint8_t r, uint8_t g, uint8_t b) {
+  const HslFilterParams& p = filter.params;
+  Rgb rgb{r, g, b};
+  if (p.saturation != 0) rgb = Saturate(rgb, k);
+  RgbReal out{static_cast<double>(rgb.r), static_cast<double>(rgb.g), static_cast<double>(rgb.b)};
+  if (p.hue != 0) out = RotateHue(rgb, p.hue);
+  return uint32_t{FinishChannel(out.r, filter.lightness)} | uint32_t{FinishChannel(out.g, filter.lightness)} << 8 |
+         uint32_t{FinishChannel(out.b, filter.lightness)} << 16;
+}
+
+// Enough slots for the colours of a few lines of a page while the cache stays in the
+// second-level cache; a small image (a swatch) gets a small one.
+constexpr uint32_t kMaxCacheBits = 14;
+constexpr uint32_t kMinCacheBits = 6;
+constexpr uint64_t kEmptySlot = ~uint64_t{0};  // its key has bits no colour has
+
+uint32_t CacheBitsFor(const HslFilterParams& p) {
+  const int64_t pixels = int64_t{p.pixelsPerLine} * p.lines;
+  uint32_t bits = kMinCacheBits;
+  while (bits < kMaxCacheBits && (int64_t{1} << bits) < pixels) ++bits;
+  return bits;
+}
+
 }  // namespace
 
 int32_t HueSextant(int32_t angle) {
@@ -188,6 +212,12 @@ int CreateHslFilter(const HslFilterParams& params, HslFilterHandle* out) {
   if (!filter) return filter_status::kNoMemory;
   filter->params = params;
   BuildLightnessTable(params.lightness, &filter->lightness);
+  const uint32_t cacheBits = CacheBitsFor(params);
+  const size_t slots = size_t{1} << cacheBits;
+  filter->cache.reset(new (std::nothrow) uint64_t[slots]);
+  if (!filter->cache) return filter_status::kNoMemory;
+  std::fill_n(filter->cache.get(), slots, kEmptySlot);
+  filter->cacheShift = 32 - cacheBits;
   *out = std::move(filter);
   return filter_status::kOk;
 }
@@ -198,18 +228,23 @@ int ApplyHslFilter(const HslFilter* filter, uint8_t* line) {
   const int valid = ValidateParams(p);
   if (valid != filter_status::kOk) return valid;
 
+  if (!filter->cache) return filter_status::kBadArgument;
+
   const double k = p.saturation / 100.0 + 1;
+  uint64_t* const cache = filter->cache.get();
+  const uint32_t shift = filter->cacheShift;
   const size_t bytes = static_cast<size_t>(p.pixelsPerLine) * 3;
   for (size_t i = 0; i < bytes; i += 3) {
     uint8_t* px = line + i;
-    Rgb rgb{px[0], px[1], px[2]};
-    if (p.saturation != 0) rgb = Saturate(rgb, k);
-    RgbReal out{static_cast<double>(rgb.r), static_cast<double>(rgb.g),
-                static_cast<double>(rgb.b)};
-    if (p.hue != 0) out = RotateHue(rgb, p.hue);
-    px[0] = FinishChannel(out.r, filter->lightness);
-    px[1] = FinishChannel(out.g, filter->lightness);
-    px[2] = FinishChannel(out.b, filter->lightness);
+    const uint32_t key = uint32_t{px[0]} | uint32_t{px[1]} << 8 | uint32_t{px[2]} << 16;
+    uint64_t& slot = cache[(key * 0x9E3779B1u) >> shift];
+    if (static_cast<uint32_t>(slot) != key) {
+      slot = key | uint64_t{AdjustPixel(*filter, k, px[0], px[1], px[2])} << 32;
+    }
+    const uint32_t adjusted = static_cast<uint32_t>(slot >> 32);
+    px[0] = static_cast<uint8_t>(adjusted);
+    px[1] = static_cast<uint8_t>(adjusted >> 8);
+    px[2] = static_cast<uint8_t>(adjusted >> 16);
   }
   return filter_status::kOk;
 }
