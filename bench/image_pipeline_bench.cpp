@@ -27,7 +27,7 @@ constexpr int32_t kA4Lines = 7016;
 constexpr int32_t kSmallWidth = 620;  // the same page at 75 dpi, for a quick run
 constexpr int32_t kSmallLines = 877;
 constexpr double kScales[] = {0.5, 0.375};
-constexpr double kGoalAgainstVips = 1.0;
+constexpr double kGoalAgainstVips = 1.5;
 constexpr double kGoalAgainstLutFloor = 0.5;
 
 struct Options {
@@ -75,26 +75,44 @@ int RunAll(const Options& options) {
   VipsResampleLutSharpen vips;
   std::string error;
   if (!vips.Prepare(adjustments, &error)) return Fail("libvips set-up: " + error);
+  using Sink = VipsResampleLutSharpen::Sink;
   for (double scale : kScales) {
     Page ourOut = BlankPage(ScaledLength(source.width, scale), ScaledLength(source.lines, scale));
-    Page vipsOut = ourOut;
-    // Alternating runs, so a busy machine weighs on both alike.
-    double ourSeconds = -1.0;
-    double vipsSeconds = -1.0;
+    Page discOut = ourOut;
+    Page memoryOut = ourOut;
+    Page bandsOut = ourOut;
+    // Alternating runs, so a busy machine weighs on every contender alike.
+    double ourSeconds = -1.0, discSeconds = -1.0, memorySeconds = -1.0, bandsSeconds = -1.0;
+    auto keepBest = [](double* best, double run) { *best = *best < 0 ? run : std::min(*best, run); };
     for (int run = 0; run < options.repetitions; ++run) {
       const double ourRun = BestSeconds(1, [&] { return ours.Run(source, &ourOut); });
       if (ourRun < 0) return Fail("our pipeline refused, status " + std::to_string(ours.LastStatus()));
-      const double vipsRun = BestSeconds(1, [&] { return vips.Run(source, scale, &vipsOut, &error); });
-      if (vipsRun < 0) return Fail("libvips: " + error);
-      ourSeconds = ourSeconds < 0 ? ourRun : std::min(ourSeconds, ourRun);
-      vipsSeconds = vipsSeconds < 0 ? vipsRun : std::min(vipsSeconds, vipsRun);
+      const double discRun = BestSeconds(1, [&] { return vips.Run(source, scale, Sink::kOwnDisc, &discOut, &error); });
+      const double memoryRun =
+          BestSeconds(1, [&] { return vips.Run(source, scale, Sink::kWriteToMemory, &memoryOut, &error); });
+      const double bandsRun =
+          BestSeconds(1, [&] { return vips.Run(source, scale, Sink::kAskedBands, &bandsOut, &error); });
+      if (discRun < 0 || memoryRun < 0 || bandsRun < 0) return Fail("libvips: " + error);
+      keepBest(&ourSeconds, ourRun);
+      keepBest(&discSeconds, discRun);
+      keepBest(&memorySeconds, memoryRun);
+      keepBest(&bandsSeconds, bandsRun);
     }
+    if (!vips.CopyLastResult(&memoryOut)) return Fail("libvips kept no result");
+    // libvips at its best: the faster of its own two sinks.
+    const double vipsSeconds = std::min(discSeconds, memorySeconds);
     const double ratio = vipsSeconds / ourSeconds;
     std::printf("    to %5.1f %% (%d x %d)              %10.1f  %12.1f  %12.2f  %s\n", scale * 100, ourOut.width,
                 ourOut.lines, Rate(inputMp, ourSeconds), Rate(inputMp, vipsSeconds), ratio,
                 GoalWord(ratio, kGoalAgainstVips));
-    std::printf("        (mean |ours - libvips| per byte: %.2f; the kernels differ, the work is alike)\n",
-                MeanAbsoluteDifference(ourOut, vipsOut));
+    std::printf("        libvips by sink: vips_sink_disc %.1f, vips_image_write_to_memory %.1f MP/s;\n"
+                "        asked for 64-line bands through vips_region_prepare (not counted) %.1f MP/s\n",
+                Rate(inputMp, discSeconds), Rate(inputMp, memorySeconds), Rate(inputMp, bandsSeconds));
+    if (discOut.pixels != memoryOut.pixels || discOut.pixels != bandsOut.pixels) {
+      return Fail("libvips' sinks made different pages");
+    }
+    std::printf("        mean |ours - libvips| per byte: %.2f (the resize kernels differ, the work is alike)\n",
+                MeanAbsoluteDifference(ourOut, discOut));
   }
 
   // (2) the table stage against its floors, on the whole page.
