@@ -4,20 +4,24 @@
 // each goal is met. Nothing here passes or fails on time; only a refused call or a
 // libvips error ends the program with a non-zero status.
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "bench/bench_adjustments.h"
 #include "bench/bench_page.h"
 #include "bench/bench_timing.h"
+#include "bench/chain_golden_digests.h"
 #include "bench/full_chain_run.h"
 #include "bench/lut_floor_runs.h"
 #include "bench/our_resample_lut_sharpen.h"
 #include "bench/vips_resample_lut_sharpen.h"
 #include "scanner/tanzelot/engine/stages/stage_lut_tables.h"
+#include "scanner/tanzelot/engine/twain/frame.h"
 
 namespace tanzelot::bench {
 namespace {
@@ -29,6 +33,14 @@ constexpr int32_t kSmallLines = 877;
 constexpr double kScales[] = {0.5, 0.375};
 constexpr double kGoalAgainstVips = 1.5;
 constexpr double kGoalAgainstLutFloor = 0.5;
+constexpr double kGoalFullChain = 100.0;  // MP/s at 50 %
+// The glass of the device at its highest resolution, and at 150 dpi for a quick run.
+constexpr int32_t kGlassDpi = 1200;
+constexpr int32_t kGlassWidth = static_cast<int32_t>(kDeviceWidthInches * kGlassDpi);
+constexpr int32_t kGlassLines = static_cast<int32_t>(kDeviceHeightInches * kGlassDpi);
+constexpr int32_t kSmallGlassDpi = 150;
+constexpr int32_t kSmallGlassWidth = static_cast<int32_t>(kDeviceWidthInches * kSmallGlassDpi);
+constexpr int32_t kSmallGlassLines = static_cast<int32_t>(kDeviceHeightInches * kSmallGlassDpi);
 
 struct Options {
   bool small = false;
@@ -57,6 +69,42 @@ const char* GoalWord(double ratio, double goal) { return ratio >= goal ? "met" :
 int Fail(const std::string& what) {
   std::fprintf(stderr, "image_pipeline_bench: %s\n", what.c_str());
   return 1;
+}
+
+// The full chain on `source` at each scale: one row per scale with the rate, the goal
+// at 50 % and whether the output still has the digest it had before the speed work.
+// Fills `rates` when given; with `baseline` prints each rate over the baseline's.
+bool RunChainRows(const Page& source, int repetitions, double* rates, const double* baseline) {
+  FullChainRun fullChain(&source, FullChainAdjustments());
+  const double inputMp = source.Megapixels();
+  for (size_t i = 0; i < std::size(kScales); ++i) {
+    const double scale = kScales[i];
+    Page out = BlankPage(ScaledLength(source.width, scale), ScaledLength(source.lines, scale));
+    const double seconds = BestSeconds(repetitions, [&] { return fullChain.Run(&out); });
+    if (seconds < 0) {
+      Fail("the full chain refused, status " + std::to_string(fullChain.LastStatus()));
+      return false;
+    }
+    if (!fullChain.WhiteningWasOn() || !fullChain.HslWasOn()) {
+      Fail("the full chain left a filter off");
+      return false;
+    }
+    const double rate = Rate(inputMp, seconds);
+    if (rates != nullptr) rates[i] = rate;
+    char goal[32] = "";
+    if (scale == 0.5) std::snprintf(goal, sizeof goal, ">=%.0f %s", kGoalFullChain, GoalWord(rate, kGoalFullChain));
+    if (baseline != nullptr && baseline[i] > 0) std::snprintf(goal, sizeof goal, "x%.2f of A4", rate / baseline[i]);
+    const uint64_t digest = PageDigest(out);
+    const ChainGolden* golden = FindChainGolden(source.width, source.lines, scale, true);
+    const char* same = golden == nullptr ? "no digest kept" : (golden->digest == digest ? "yes" : "NO, CHANGED");
+    std::printf("    %5d x %5d to %5.1f %%  %5d x %5d  %10.1f %10.1f  %-14s %s\n", source.width, source.lines,
+                scale * 100, out.width, out.lines, rate, rate * 3, goal, same);
+    if (golden != nullptr && golden->digest != digest) {
+      Fail("the chain's output changed: digest " + std::to_string(digest));
+      return false;
+    }
+  }
+  return true;
 }
 
 int RunAll(const Options& options) {
@@ -133,17 +181,17 @@ int RunAll(const Options& options) {
   std::printf("    LUT stage / plain table  %.2f  goal >= %.2f  %s\n", lutRatio, kGoalAgainstLutFloor,
               GoalWord(lutRatio, kGoalAgainstLutFloor));
 
-  // (3) the whole stage with whitening and hue/saturation/lightness.
-  FullChainRun fullChain(&source, FullChainAdjustments());
-  std::printf("\n(3) full chain (WqScan_Type1: reduce, whitening, tables, HSL, sharpen)   MP/s\n");
-  for (double scale : kScales) {
-    Page out = BlankPage(ScaledLength(source.width, scale), ScaledLength(source.lines, scale));
-    const double seconds = BestSeconds(options.repetitions, [&] { return fullChain.Run(&out); });
-    if (seconds < 0) return Fail("the full chain refused, status " + std::to_string(fullChain.LastStatus()));
-    if (!fullChain.WhiteningWasOn() || !fullChain.HslWasOn()) return Fail("the full chain left a filter off");
-    std::printf("    to %5.1f %% (%d x %d)                                          %10.1f\n", scale * 100,
-                out.width, out.lines, Rate(inputMp, seconds));
-  }
+  // (3) the whole stage with whitening and hue/saturation/lightness, and (4) the same
+  // on the largest page the device scans, to show the cost grows with the page alone.
+  std::printf("\n(3) full chain (WqScan_Type1: reduce, whitening, tables, HSL, sharpen)\n");
+  std::printf("    page                      output              MP/s    MB/s in  goal           output as before\n");
+  double a4Rates[std::size(kScales)] = {};
+  if (!RunChainRows(source, options.repetitions, a4Rates, nullptr)) return 1;
+  const Page glass = TestPage(options.small ? kSmallGlassWidth : kGlassWidth,
+                              options.small ? kSmallGlassLines : kGlassLines);
+  std::printf("\n(4) the same chain on the glass at %d dpi (%.1f MP): cost per pixel as on A4\n",
+              options.small ? kSmallGlassDpi : kGlassDpi, glass.Megapixels());
+  if (!RunChainRows(glass, options.repetitions, nullptr, a4Rates)) return 1;
   return 0;
 }
 
