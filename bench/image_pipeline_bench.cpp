@@ -1,8 +1,9 @@
 // Throughput of the image pipeline on an A4 page at 600 dpi, single-threaded, in
 // memory, with every buffer allocated before the timed runs. Prints input megapixels
 // per second, the ratios against libvips and against the table floors, and whether
-// each goal is met. Nothing here passes or fails on time; only a refused call or a
-// libvips error ends the program with a non-zero status.
+// each goal is met. Nothing here passes or fails on time; only a refused call, a
+// libvips error or a chain output that differs from the kept digest ends the program
+// with a non-zero status.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
