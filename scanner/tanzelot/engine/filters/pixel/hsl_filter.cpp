@@ -165,9 +165,9 @@ uint32_t AdjustPixel(const HslFilter& filter, double k, uint8_t r, uint8_t g, ui
          uint32_t{FinishChannel(out.b, filter.lightness)} << 16;
 }
 
-// 64 Ki slots (512 KiB) hold the colours of a stretch of lines of a page; measured on
-// an A4 page at 50 %, 16 Ki slots leave the filter at two thirds of this rate and 256 Ki
-// gain little more. A small image (a swatch) gets a small cache.
+// 64 Ki slots (512 KiB) hold the colours of a stretch of lines of a page: on an A4 page
+// reduced to 50 % the whole scan chain ran at 0.6 of its rate with 16 Ki slots and
+// gained nothing more with 256 Ki. A small image (a swatch) gets a small cache.
 constexpr uint32_t kMaxCacheBits = 16;
 constexpr uint32_t kMinCacheBits = 6;
 constexpr uint64_t kEmptySlot = ~uint64_t{0};  // its key has bits no colour has
