@@ -86,37 +86,64 @@ struct RgbReal {
   double r, g, b;
 };
 
+// The angle within a sextant, (middle - min) / ((max - min) / 60) truncated, for every
+// pair of channel differences: the same double expression evaluated once per process
+// instead of a division per pixel.
+class SextantAngles {
+ public:
+  SextantAngles() {
+    for (int32_t d = 1; d < 256; ++d) {
+      const double step = d / 60.0;
+      for (int32_t n = 0; n <= d; ++n) angle_[d][n] = static_cast<uint8_t>(static_cast<int32_t>(n / step));
+    }
+  }
+  // n = middle - min, d = max - min, 0 <= n <= d, d >= 1; step = d / 60.0.
+  int32_t Of(int32_t n, int32_t d, double step) const {
+    if (d < 256) return angle_[d][n];
+    return static_cast<int32_t>(n / step);  // never for byte channels; kept exact anyway
+  }
+
+ private:
+  uint8_t angle_[256][256] = {};
+};
+
+const SextantAngles& Angles() {
+  static const SextantAngles angles;
+  return angles;
+}
+
 // Turns the colour by `hue` degrees on the hexagon: the largest and smallest channel
 // keep their values, the target sextant decides which channel holds which, and the
 // middle channel follows the angle in steps of (max - min) / 60.
-RgbReal RotateHue(const Rgb& in, int32_t hue) {
+RgbReal RotateHue(const Rgb& in, int32_t hue, const SextantAngles& angles) {
   const int32_t r = in.r, g = in.g, b = in.b;
   const int32_t max = std::max({r, g, b});
   const int32_t min = std::min({r, g, b});
   const RgbReal unchanged{static_cast<double>(r), static_cast<double>(g),
                           static_cast<double>(b)};
-  const double step = (max - min) / 60.0;
+  const int32_t d = max - min;
+  const double step = d / 60.0;
 
   int32_t sextant = 0;
   int32_t angle = 0;
   if (r > g && r > b && g >= b) {
     sextant = 0;
-    angle = static_cast<int32_t>((g - b) / step);
+    angle = angles.Of(g - b, d, step);
   } else if (g >= r && g > b && r > b) {
     sextant = 1;
-    angle = 60 + static_cast<int32_t>((g - r) / step);
+    angle = 60 + angles.Of(g - r, d, step);
   } else if (g > r && g > b && b >= r) {
     sextant = 2;
-    angle = 120 + static_cast<int32_t>((b - r) / step);
+    angle = 120 + angles.Of(b - r, d, step);
   } else if (b > r && b >= g && g > r) {
     sextant = 3;
-    angle = 180 + static_cast<int32_t>((b - g) / step);
+    angle = 180 + angles.Of(b - g, d, step);
   } else if (b > r && b > g && r >= g) {
     sextant = 4;
-    angle = 240 + static_cast<int32_t>((r - g) / step);
+    angle = 240 + angles.Of(r - g, d, step);
   } else if (r > g && r >= b && b > g) {
     sextant = 5;
-    angle = 300 + static_cast<int32_t>((r - b) / step);
+    angle = 300 + angles.Of(r - b, d, step);
   } else {
     return unchanged;  // grey
   }
@@ -155,12 +182,13 @@ uint8_t FinishChannel(double v, const std::array<uint8_t, 256>& lightness) {
 }
 
 // The whole adjustment of one pixel: saturation, then hue, then the lightness table.
-uint32_t AdjustPixel(const HslFilter& filter, double k, uint8_t r, uint8_t g, uint8_t b) {
+uint32_t AdjustPixel(const HslFilter& filter, const SextantAngles& angles, double k, uint8_t r, uint8_t g,
+                     uint8_t b) {
   const HslFilterParams& p = filter.params;
   Rgb rgb{r, g, b};
   if (p.saturation != 0) rgb = Saturate(rgb, k);
   RgbReal out{static_cast<double>(rgb.r), static_cast<double>(rgb.g), static_cast<double>(rgb.b)};
-  if (p.hue != 0) out = RotateHue(rgb, p.hue);
+  if (p.hue != 0) out = RotateHue(rgb, p.hue, angles);
   return uint32_t{FinishChannel(out.r, filter.lightness)} | uint32_t{FinishChannel(out.g, filter.lightness)} << 8 |
          uint32_t{FinishChannel(out.b, filter.lightness)} << 16;
 }
@@ -232,6 +260,7 @@ int ApplyHslFilter(const HslFilter* filter, uint8_t* line) {
   if (!filter->cache) return filter_status::kBadArgument;
 
   const double k = p.saturation / 100.0 + 1;
+  const SextantAngles& angles = Angles();
   uint64_t* const cache = filter->cache.get();
   const uint32_t shift = filter->cacheShift;
   const size_t bytes = static_cast<size_t>(p.pixelsPerLine) * 3;
@@ -240,7 +269,7 @@ int ApplyHslFilter(const HslFilter* filter, uint8_t* line) {
     const uint32_t key = uint32_t{px[0]} | uint32_t{px[1]} << 8 | uint32_t{px[2]} << 16;
     uint64_t& slot = cache[(key * 0x9E3779B1u) >> shift];
     if (static_cast<uint32_t>(slot) != key) {
-      slot = key | uint64_t{AdjustPixel(*filter, k, px[0], px[1], px[2])} << 32;
+      slot = key | uint64_t{AdjustPixel(*filter, angles, k, px[0], px[1], px[2])} << 32;
     }
     const uint32_t adjusted = static_cast<uint32_t>(slot >> 32);
     px[0] = static_cast<uint8_t>(adjusted);
