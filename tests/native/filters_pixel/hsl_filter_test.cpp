@@ -270,6 +270,25 @@ TEST(HslFilter, MatchesReferenceOnRandomPixels) {
   }
 }
 
+// Every spread of channel values and every position of the middle channel, in all six
+// orders: the hue step's angle within a sextant for every pair it can meet.
+TEST(HslFilter, HueMatchesReferenceForEverySpreadAndOrder) {
+  Pixels image;
+  for (int top = 1; top < 256; ++top) {
+    for (int middle = 0; middle <= top; ++middle) {
+      const int orders[6][3] = {{top, middle, 0}, {middle, top, 0}, {0, top, middle},
+                                {0, middle, top}, {middle, 0, top}, {top, 0, middle}};
+      for (const auto& order : orders) {
+        for (int c : order) image.push_back(static_cast<uint8_t>(c));
+      }
+    }
+  }
+  for (int32_t hue : {-179, -60, 1, 45, 180}) {
+    SCOPED_TRACE(hue);
+    ASSERT_EQ(Apply(hue, 0, 0, image), RefImage(hue, 0, 0, image));
+  }
+}
+
 // One filter over many lines that repeat a small palette: colours met before, and
 // colours that share a remembered slot with another, come out as the rules say.
 TEST(HslFilter, RepeatedAndCollidingColoursAcrossLines) {
