@@ -22,4 +22,14 @@ inline ScanParameters BenchAdjustments() {
   return params;
 }
 
+// The full chain's adjustments: the above plus whitening and hue/saturation/lightness.
+inline ScanParameters FullChainAdjustments() {
+  ScanParameters params = BenchAdjustments();
+  params.lowDensity = 30;
+  params.hue = 20;
+  params.saturation = 15;
+  params.lightness = -10;
+  return params;
+}
+
 }  // namespace tanzelot::bench

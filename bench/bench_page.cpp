@@ -44,4 +44,17 @@ double MeanAbsoluteDifference(const Page& a, const Page& b) {
   return static_cast<double>(sum) / static_cast<double>(a.pixels.size());
 }
 
+uint64_t PageDigest(const Page& page) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  auto mix = [&hash](uint8_t byte) {
+    hash ^= byte;
+    hash *= 0x100000001b3ull;
+  };
+  for (int32_t length : {page.width, page.lines}) {
+    for (int shift = 0; shift < 32; shift += 8) mix(static_cast<uint8_t>(static_cast<uint32_t>(length) >> shift));
+  }
+  for (uint8_t byte : page.pixels) mix(byte);
+  return hash;
+}
+
 }  // namespace tanzelot::bench

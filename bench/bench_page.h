@@ -32,4 +32,7 @@ int32_t ScaledLength(int32_t length, double scale);
 // Mean absolute difference per byte of two pages of one size (for a plausibility line).
 double MeanAbsoluteDifference(const Page& a, const Page& b);
 
+// 64-bit FNV-1a over the size and every byte: a faster pipeline must leave it unchanged.
+uint64_t PageDigest(const Page& page);
+
 }  // namespace tanzelot::bench

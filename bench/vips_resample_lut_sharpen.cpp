@@ -79,7 +79,10 @@ bool VipsResampleLutSharpen::Prepare(const ScanParameters& params, std::string* 
   return true;
 }
 
-bool VipsResampleLutSharpen::Run(const Page& in, double scale, Page* out, std::string* error) {
+void VipsResampleLutSharpen::GFree::operator()(void* p) const { g_free(p); }
+
+bool VipsResampleLutSharpen::BuildPipeline(const Page& in, double scale, const Page& out, VipsImage** result,
+                                           std::string* error) {
   ImageRef source, resized, mapped, sharpened;
   // Wraps our buffer without a copy; the pipeline runs when the result is written.
   source.image = vips_image_new_from_memory(in.pixels.data(), in.Bytes(), in.width, in.lines, 3,
@@ -91,13 +94,36 @@ bool VipsResampleLutSharpen::Run(const Page& in, double scale, Page* out, std::s
     *error = TakeVipsError();
     return false;
   }
-  VipsImage* result = sharpened.image;
-  if (vips_image_get_width(result) != out->width || vips_image_get_height(result) != out->lines ||
-      vips_image_get_bands(result) != 3 || vips_image_get_format(result) != VIPS_FORMAT_UCHAR) {
+  VipsImage* image = sharpened.image;
+  if (vips_image_get_width(image) != out.width || vips_image_get_height(image) != out.lines ||
+      vips_image_get_bands(image) != 3 || vips_image_get_format(image) != VIPS_FORMAT_UCHAR) {
     *error = "libvips made an image of another size or format";
     return false;
   }
-  // Renders into our reused output page, one band of lines at a time.
+  sharpened.image = nullptr;  // handed to the caller
+  *result = image;
+  return true;
+}
+
+namespace {
+
+// vips_sink_disc hands over the finished bands top to bottom; each goes into our page.
+int WriteBand(VipsRegion* region, VipsRect* area, void* pageArg) {
+  Page* page = static_cast<Page*>(pageArg);
+  const size_t bytes = static_cast<size_t>(area->width) * 3;
+  if (area->left != 0 || area->width != page->width || area->top < 0 || area->top + area->height > page->lines) {
+    vips_error("image_pipeline_bench", "band outside the page");
+    return -1;
+  }
+  for (int y = 0; y < area->height; ++y) {
+    std::memcpy(page->Line(area->top + y), VIPS_REGION_ADDR(region, 0, area->top + y), bytes);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool VipsResampleLutSharpen::AskBands(VipsImage* result, Page* out, std::string* error) {
   VipsRegion* region = vips_region_new(result);
   if (region == nullptr) {
     *error = TakeVipsError();
@@ -118,6 +144,39 @@ bool VipsResampleLutSharpen::Run(const Page& in, double scale, Page* out, std::s
   }
   g_object_unref(region);
   return ok;
+}
+
+bool VipsResampleLutSharpen::Run(const Page& in, double scale, Sink sink, Page* out, std::string* error) {
+  ImageRef result;
+  if (!BuildPipeline(in, scale, *out, &result.image, error)) return false;
+  switch (sink) {
+    case Sink::kOwnDisc:
+      if (vips_sink_disc(result.image, WriteBand, out) != 0) {
+        *error = TakeVipsError();
+        return false;
+      }
+      return true;
+    case Sink::kWriteToMemory: {
+      lastBuffer_.reset();
+      size_t bytes = 0;
+      lastBuffer_.reset(vips_image_write_to_memory(result.image, &bytes));
+      lastBytes_ = bytes;
+      if (lastBuffer_ == nullptr || bytes != out->Bytes()) {
+        *error = lastBuffer_ == nullptr ? TakeVipsError() : "libvips wrote another number of bytes";
+        return false;
+      }
+      return true;
+    }
+    case Sink::kAskedBands:
+      return AskBands(result.image, out, error);
+  }
+  return false;
+}
+
+bool VipsResampleLutSharpen::CopyLastResult(Page* out) const {
+  if (lastBuffer_ == nullptr || lastBytes_ != out->Bytes()) return false;
+  std::memcpy(out->pixels.data(), lastBuffer_.get(), lastBytes_);
+  return true;
 }
 
 }  // namespace tanzelot::bench

@@ -350,6 +350,28 @@ TEST(ConvolutionRing, LargestAcceptedKernelStaysExact) {
   ExpectStreamEqualsReference(convolution_test::RandomImage(random, 9, 7, 3), kernel);
 }
 
+// Weights at the ends of the 16-bit range and just past them, on lines long enough for
+// the eight-bytes-at-a-time pass and with every length of tail after it.
+TEST(ConvolutionRing, WeightsAroundSixteenBitsOnLongLines) {
+  const ConvolutionKernel kernels[] = {
+      {{32767, -32768, 0, 0, 256, 0, 0, 32767, -32767}, 256},
+      {{-32768, -32768, -32768, -32768, 32767, -32768, -32768, -32768, -32768}, 256},
+      {{0, 32768, 0, 0, -32512, 0, 0, 0, 0}, 256},
+      {{0, -1, 0, -1, 8, -1, 0, -1, 0}, 4},
+      {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 9},
+  };
+  TestRandom random(11);
+  for (const ConvolutionKernel& kernel : kernels) {
+    for (int32_t width = 3; width <= 40; ++width) {
+      for (int32_t channels : {1, 3}) {
+        SCOPED_TRACE("weight " + std::to_string(kernel.weights[0]) + " width " + std::to_string(width) +
+                     " channels " + std::to_string(channels));
+        ExpectStreamEqualsReference(convolution_test::RandomImage(random, width, 4, channels), kernel);
+      }
+    }
+  }
+}
+
 struct RingCounters {
   int32_t pushed, ready, filtered;
   bool operator==(const RingCounters& o) const {

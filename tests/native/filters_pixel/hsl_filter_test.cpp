@@ -270,6 +270,51 @@ TEST(HslFilter, MatchesReferenceOnRandomPixels) {
   }
 }
 
+// Every spread of channel values and every position of the middle channel, in all six
+// orders: the hue step's angle within a sextant for every pair it can meet.
+TEST(HslFilter, HueMatchesReferenceForEverySpreadAndOrder) {
+  Pixels image;
+  for (int top = 1; top < 256; ++top) {
+    for (int middle = 0; middle <= top; ++middle) {
+      const int orders[6][3] = {{top, middle, 0}, {middle, top, 0}, {0, top, middle},
+                                {0, middle, top}, {middle, 0, top}, {top, 0, middle}};
+      for (const auto& order : orders) {
+        for (int c : order) image.push_back(static_cast<uint8_t>(c));
+      }
+    }
+  }
+  for (int32_t hue : {-179, -60, 1, 45, 180}) {
+    SCOPED_TRACE(hue);
+    ASSERT_EQ(Apply(hue, 0, 0, image), RefImage(hue, 0, 0, image));
+  }
+}
+
+// One filter over many lines that repeat a small palette: colours met before, and
+// colours that share a remembered slot with another, come out as the rules say.
+TEST(HslFilter, RepeatedAndCollidingColoursAcrossLines) {
+  std::mt19937 rng(2025);
+  std::vector<std::array<uint8_t, 3>> palette = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
+  while (palette.size() < 150) {
+    palette.push_back({static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())});
+  }
+  const int32_t hues[] = {40, -150};
+  for (int32_t hue : hues) {
+    SCOPED_TRACE(hue);
+    HslFilterHandle filter;
+    ASSERT_EQ(tanzelot::CreateHslFilter(Params(hue, 35, -20, 64), &filter), 0);
+    for (int lineIndex = 0; lineIndex < 200; ++lineIndex) {
+      Pixels image(3 * 64);
+      for (size_t i = 0; i < image.size(); i += 3) {
+        const auto& colour = palette[rng() % palette.size()];
+        std::copy(colour.begin(), colour.end(), image.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+      Pixels line = image;
+      ASSERT_EQ(tanzelot::ApplyHslFilter(filter.get(), line.data()), 0);
+      ASSERT_EQ(line, RefImage(hue, 35, -20, image)) << "line " << lineIndex;
+    }
+  }
+}
+
 TEST(HslFilter, TouchesOnlyThePixelsOfTheLine) {
   HslFilterHandle filter;
   ASSERT_EQ(tanzelot::CreateHslFilter({90, 0, 0, 24, 2, 1, 8}, &filter), 0);

@@ -4,6 +4,11 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TANZ_RING_SSE2 1
+#endif
+
 namespace tanzelot {
 namespace {
 
@@ -18,18 +23,77 @@ uint8_t ClampInterior(int32_t e) {
 // Interior pixels of a line that has both neighbours: every byte from the second pixel
 // to the one before the last sees its own channel kChannels bytes to either side.
 template <int kChannels>
-void FilterInterior(const int32_t k[9], const uint8_t* __restrict above,
-                    const uint8_t* __restrict centre, const uint8_t* __restrict below,
-                    uint8_t* __restrict out, int32_t width) {
+int32_t FilterInteriorScalar(const int32_t k[9], const uint8_t* __restrict above,
+                             const uint8_t* __restrict centre, const uint8_t* __restrict below,
+                             uint8_t* __restrict out, int32_t begin, int32_t end) {
   const int32_t k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3], k4 = k[4], k5 = k[5],
                 k6 = k[6], k7 = k[7], k8 = k[8];
-  const int32_t end = (width - 1) * kChannels;
-  for (int32_t i = kChannels; i < end; ++i) {
+  for (int32_t i = begin; i < end; ++i) {
     const int32_t e = k0 * above[i - kChannels] + k1 * above[i] + k2 * above[i + kChannels] +
                       k3 * centre[i - kChannels] + k4 * centre[i] + k5 * centre[i + kChannels] +
                       k6 * below[i - kChannels] + k7 * below[i] + k8 * below[i + kChannels];
     out[i] = ClampInterior(e);
   }
+  return end;
+}
+
+#if TANZ_RING_SSE2
+bool FitsInt16(const int32_t k[9]) {
+  for (int i = 0; i < 9; ++i) {
+    if (k[i] < -32768 || k[i] > 32767) return false;
+  }
+  return true;
+}
+
+__m128i Widen(const uint8_t* p) { return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()); }
+
+__m128i WeightPair(int32_t first, int32_t second) {
+  return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(second) << 16) | (static_cast<uint32_t>(first) & 0xFFFFu)));
+}
+
+// Eight bytes at a time: samples widened to 16 bits, pairs of taps multiplied and added
+// into 32 bits by one instruction (SSE2 has no 32-bit multiply), the same sums as the
+// scalar loop. Clamping to 0..65280 and shifting by 8 is a shift followed by the two
+// saturating packs. Returns where the scalar loop goes on.
+template <int kChannels>
+int32_t FilterInteriorSse2(const int32_t k[9], const uint8_t* __restrict above,
+                           const uint8_t* __restrict centre, const uint8_t* __restrict below,
+                           uint8_t* __restrict out, int32_t begin, int32_t end) {
+  const __m128i w01 = WeightPair(k[0], k[1]), w23 = WeightPair(k[2], k[3]), w45 = WeightPair(k[4], k[5]),
+                w67 = WeightPair(k[6], k[7]), w8 = WeightPair(k[8], 0);
+  const __m128i zero = _mm_setzero_si128();
+  int32_t i = begin;
+  for (; i + 8 <= end; i += 8) {
+    const __m128i aL = Widen(above + i - kChannels), aM = Widen(above + i), aR = Widen(above + i + kChannels);
+    const __m128i cL = Widen(centre + i - kChannels), cM = Widen(centre + i), cR = Widen(centre + i + kChannels);
+    const __m128i bL = Widen(below + i - kChannels), bM = Widen(below + i), bR = Widen(below + i + kChannels);
+    __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(aL, aM), w01);
+    __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(aL, aM), w01);
+    lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(aR, cL), w23));
+    hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(aR, cL), w23));
+    lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(cM, cR), w45));
+    hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(cM, cR), w45));
+    lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(bL, bM), w67));
+    hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(bL, bM), w67));
+    lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(bR, zero), w8));
+    hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(bR, zero), w8));
+    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(lo, 8), _mm_srai_epi32(hi, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+  }
+  return i;
+}
+#endif
+
+template <int kChannels>
+void FilterInterior(const int32_t k[9], const uint8_t* __restrict above,
+                    const uint8_t* __restrict centre, const uint8_t* __restrict below,
+                    uint8_t* __restrict out, int32_t width) {
+  const int32_t end = (width - 1) * kChannels;
+  int32_t i = kChannels;
+#if TANZ_RING_SSE2
+  if (FitsInt16(k)) i = FilterInteriorSse2<kChannels>(k, above, centre, below, out, i, end);
+#endif
+  FilterInteriorScalar<kChannels>(k, above, centre, below, out, i, end);
 }
 
 // A border pixel renormalises by the weights of the neighbours that exist. When those

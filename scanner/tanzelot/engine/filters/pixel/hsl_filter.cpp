@@ -86,37 +86,64 @@ struct RgbReal {
   double r, g, b;
 };
 
+// The angle within a sextant, (middle - min) / ((max - min) / 60) truncated, for every
+// pair of channel differences: the same double expression evaluated once per process
+// instead of a division per pixel.
+class SextantAngles {
+ public:
+  SextantAngles() {
+    for (int32_t d = 1; d < 256; ++d) {
+      const double step = d / 60.0;
+      for (int32_t n = 0; n <= d; ++n) angle_[d][n] = static_cast<uint8_t>(static_cast<int32_t>(n / step));
+    }
+  }
+  // n = middle - min, d = max - min, 0 <= n <= d, d >= 1; step = d / 60.0.
+  int32_t Of(int32_t n, int32_t d, double step) const {
+    if (d < 256) return angle_[d][n];
+    return static_cast<int32_t>(n / step);  // never for byte channels; kept exact anyway
+  }
+
+ private:
+  uint8_t angle_[256][256] = {};
+};
+
+const SextantAngles& Angles() {
+  static const SextantAngles angles;
+  return angles;
+}
+
 // Turns the colour by `hue` degrees on the hexagon: the largest and smallest channel
 // keep their values, the target sextant decides which channel holds which, and the
 // middle channel follows the angle in steps of (max - min) / 60.
-RgbReal RotateHue(const Rgb& in, int32_t hue) {
+RgbReal RotateHue(const Rgb& in, int32_t hue, const SextantAngles& angles) {
   const int32_t r = in.r, g = in.g, b = in.b;
   const int32_t max = std::max({r, g, b});
   const int32_t min = std::min({r, g, b});
   const RgbReal unchanged{static_cast<double>(r), static_cast<double>(g),
                           static_cast<double>(b)};
-  const double step = (max - min) / 60.0;
+  const int32_t d = max - min;
+  const double step = d / 60.0;
 
   int32_t sextant = 0;
   int32_t angle = 0;
   if (r > g && r > b && g >= b) {
     sextant = 0;
-    angle = static_cast<int32_t>((g - b) / step);
+    angle = angles.Of(g - b, d, step);
   } else if (g >= r && g > b && r > b) {
     sextant = 1;
-    angle = 60 + static_cast<int32_t>((g - r) / step);
+    angle = 60 + angles.Of(g - r, d, step);
   } else if (g > r && g > b && b >= r) {
     sextant = 2;
-    angle = 120 + static_cast<int32_t>((b - r) / step);
+    angle = 120 + angles.Of(b - r, d, step);
   } else if (b > r && b >= g && g > r) {
     sextant = 3;
-    angle = 180 + static_cast<int32_t>((b - g) / step);
+    angle = 180 + angles.Of(b - g, d, step);
   } else if (b > r && b > g && r >= g) {
     sextant = 4;
-    angle = 240 + static_cast<int32_t>((r - g) / step);
+    angle = 240 + angles.Of(r - g, d, step);
   } else if (r > g && r >= b && b > g) {
     sextant = 5;
-    angle = 300 + static_cast<int32_t>((r - b) / step);
+    angle = 300 + angles.Of(r - b, d, step);
   } else {
     return unchanged;  // grey
   }
@@ -154,6 +181,32 @@ uint8_t FinishChannel(double v, const std::array<uint8_t, 256>& lightness) {
   return lightness[static_cast<size_t>(clamped)];
 }
 
+// The whole adjustment of one pixel: saturation, then hue, then the lightness table.
+uint32_t AdjustPixel(const HslFilter& filter, const SextantAngles& angles, double k, uint8_t r, uint8_t g,
+                     uint8_t b) {
+  const HslFilterParams& p = filter.params;
+  Rgb rgb{r, g, b};
+  if (p.saturation != 0) rgb = Saturate(rgb, k);
+  RgbReal out{static_cast<double>(rgb.r), static_cast<double>(rgb.g), static_cast<double>(rgb.b)};
+  if (p.hue != 0) out = RotateHue(rgb, p.hue, angles);
+  return uint32_t{FinishChannel(out.r, filter.lightness)} | uint32_t{FinishChannel(out.g, filter.lightness)} << 8 |
+         uint32_t{FinishChannel(out.b, filter.lightness)} << 16;
+}
+
+// 64 Ki slots (512 KiB) hold the colours of a stretch of lines of a page: on an A4 page
+// reduced to 50 % the whole scan chain ran at 0.6 of its rate with 16 Ki slots and
+// gained nothing more with 256 Ki. A small image (a swatch) gets a small cache.
+constexpr uint32_t kMaxCacheBits = 16;
+constexpr uint32_t kMinCacheBits = 6;
+constexpr uint64_t kEmptySlot = ~uint64_t{0};  // its key has bits no colour has
+
+uint32_t CacheBitsFor(const HslFilterParams& p) {
+  const int64_t pixels = int64_t{p.pixelsPerLine} * p.lines;
+  uint32_t bits = kMinCacheBits;
+  while (bits < kMaxCacheBits && (int64_t{1} << bits) < pixels) ++bits;
+  return bits;
+}
+
 }  // namespace
 
 int32_t HueSextant(int32_t angle) {
@@ -188,6 +241,12 @@ int CreateHslFilter(const HslFilterParams& params, HslFilterHandle* out) {
   if (!filter) return filter_status::kNoMemory;
   filter->params = params;
   BuildLightnessTable(params.lightness, &filter->lightness);
+  const uint32_t cacheBits = CacheBitsFor(params);
+  const size_t slots = size_t{1} << cacheBits;
+  filter->cache.reset(new (std::nothrow) uint64_t[slots]);
+  if (!filter->cache) return filter_status::kNoMemory;
+  std::fill_n(filter->cache.get(), slots, kEmptySlot);
+  filter->cacheShift = 32 - cacheBits;
   *out = std::move(filter);
   return filter_status::kOk;
 }
@@ -198,18 +257,24 @@ int ApplyHslFilter(const HslFilter* filter, uint8_t* line) {
   const int valid = ValidateParams(p);
   if (valid != filter_status::kOk) return valid;
 
+  if (!filter->cache) return filter_status::kBadArgument;
+
   const double k = p.saturation / 100.0 + 1;
+  const SextantAngles& angles = Angles();
+  uint64_t* const cache = filter->cache.get();
+  const uint32_t shift = filter->cacheShift;
   const size_t bytes = static_cast<size_t>(p.pixelsPerLine) * 3;
   for (size_t i = 0; i < bytes; i += 3) {
     uint8_t* px = line + i;
-    Rgb rgb{px[0], px[1], px[2]};
-    if (p.saturation != 0) rgb = Saturate(rgb, k);
-    RgbReal out{static_cast<double>(rgb.r), static_cast<double>(rgb.g),
-                static_cast<double>(rgb.b)};
-    if (p.hue != 0) out = RotateHue(rgb, p.hue);
-    px[0] = FinishChannel(out.r, filter->lightness);
-    px[1] = FinishChannel(out.g, filter->lightness);
-    px[2] = FinishChannel(out.b, filter->lightness);
+    const uint32_t key = uint32_t{px[0]} | uint32_t{px[1]} << 8 | uint32_t{px[2]} << 16;
+    uint64_t& slot = cache[(key * 0x9E3779B1u) >> shift];
+    if (static_cast<uint32_t>(slot) != key) {
+      slot = key | uint64_t{AdjustPixel(*filter, angles, k, px[0], px[1], px[2])} << 32;
+    }
+    const uint32_t adjusted = static_cast<uint32_t>(slot >> 32);
+    px[0] = static_cast<uint8_t>(adjusted);
+    px[1] = static_cast<uint8_t>(adjusted >> 8);
+    px[2] = static_cast<uint8_t>(adjusted >> 16);
   }
   return filter_status::kOk;
 }

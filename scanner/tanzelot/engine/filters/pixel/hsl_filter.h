@@ -24,6 +24,13 @@ static_assert(sizeof(HslFilterParams) == 28, "seven int32");
 struct HslFilter {
   HslFilterParams params;
   std::array<uint8_t, 256> lightness;  // channel value -> value after the lightness step
+  // The adjustment is a pure function of the pixel and costs dozens of double
+  // operations, while a scanned page repeats its colours densely: recent results are
+  // kept by colour (low 32 bits the input R | G << 8 | B << 16, high 32 bits the output
+  // the same way; an empty slot holds a key no colour has). It changes no result, so
+  // the filter still counts as unchanged by ApplyHslFilter.
+  std::unique_ptr<uint64_t[]> cache;
+  uint32_t cacheShift = 0;  // slot = (key * golden ratio) >> cacheShift
 };
 
 using HslFilterHandle = std::unique_ptr<HslFilter>;
@@ -34,7 +41,8 @@ using HslFilterHandle = std::unique_ptr<HslFilter>;
 int CreateHslFilter(const HslFilterParams& params, HslFilterHandle* out);
 
 // Adjusts the first pixelsPerLine pixels of `line` in place. 2 for a missing filter or
-// line, 3 for values CreateHslFilter would refuse.
+// line, 3 for values CreateHslFilter would refuse. A filter serves one thread at a
+// time: it remembers recent colours (which never changes a result).
 int ApplyHslFilter(const HslFilter* filter, uint8_t* line);
 
 // Releases the filter (a null handle is allowed).
