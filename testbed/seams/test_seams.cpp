@@ -113,6 +113,11 @@ extern "C" __declspec(dllexport) int __cdecl TanzTest_ThemeChanged(int active) {
   return (reacted ? 1 : 0) | (app.themedDrawing() ? 2 : 0);
 }
 
+// Re-processing passes left before their last line (a request or a stop came first).
+extern "C" __declspec(dllexport) int __cdecl TanzTest_ReprocessPassesLeft() {
+  return tanzelot::ReprocessPassesLeftForTests();
+}
+
 // Keep-alive queries the open source's keep-alive thread has sent; -1 without an engine.
 extern "C" __declspec(dllexport) int __cdecl TanzTest_KeepAliveQueries() {
   tanzelot::DeVuvez* engine = tanzelot::TheApp().engine();

@@ -19,6 +19,8 @@
 //                             while the last one is open) and a fresh handle's value
 //                             before and after
 //   keepalive                 the test build's count of keep-alive queries
+//   passes-left               the test build's count of re-processing passes left before
+//                             their last line
 //   events:N                  sends N MSG_PROCESSEVENT with a message of its own (not one
 //                             of the queue); prints how long the longest call took
 //   time:STEP                 runs STEP, then prints how long it took
@@ -155,6 +157,7 @@ class Session {
     if (verb == "raw" && p.size() == 4) return Raw(step, p);
     if (verb == "cycles" && p.size() == 2) return Cycles(step, p[1]);
     if (verb == "keepalive" && p.size() == 1) return KeepAlive(step);
+    if (verb == "passes-left" && p.size() == 1) return TestCount(step, "TanzTest_ReprocessPassesLeft", "passes");
     if (verb == "setlocale" && step.size() >= 10) return SetLocale(step, step.substr(10));
     if (verb == "nested" && p.size() == 2) {
       if (!nested_.Arm(p[1])) return false;
@@ -348,14 +351,18 @@ class Session {
     return true;
   }
 
-  bool KeepAlive(const std::string& step) {
+  bool KeepAlive(const std::string& step) { return TestCount(step, "TanzTest_KeepAliveQueries", "queries"); }
+
+  // A count the test build of the source exports: "<step> <name>=<count>", or
+  // "unavailable" when the source is not the test build.
+  bool TestCount(const std::string& step, const char* exportName, const char* name) {
     HMODULE module = GetModuleHandleA("T7310TDS.ds");
     using Proc = int(__cdecl*)();
-    auto proc = module ? reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, "TanzTest_KeepAliveQueries")))
-                       : nullptr;
-    PrintLine(step + " queries=" + (proc ? std::to_string(proc()) : std::string("unavailable")));
+    auto proc = module ? reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, exportName))) : nullptr;
+    PrintLine(step + " " + name + "=" + (proc ? std::to_string(proc()) : std::string("unavailable")));
     return true;
   }
+
 
   // Pumps as WaitForMessage does until the UI driver has nothing left to do.
   bool WaitForUi(const std::string& step, unsigned long ms) {

@@ -31,8 +31,8 @@ start_network_device pass 127.0.63.62
 # turns, so every round's change starts a pass.
 round=(ui:dialog:1003 ui:select:2008=8 enable-ui ui-wait:20000 disable
        ui:dialog:1003 ui:select:2008=24 enable-ui ui-wait:20000 disable)
-out=$(host_session open ui:dialog:1003 ui:click:1000 ui:key:27 enable-ui wait-closereq:120000 disable \
-  repeat:1 "${round[@]}" end probe repeat:$((rounds / 2 - 1)) "${round[@]}" end probe close)
+out=$(host_session open ui:dialog:1003 ui:click:1000 ui:key:27 enable-ui wait-closereq:120000 disable passes-left \
+  repeat:1 "${round[@]}" end probe repeat:$((rounds / 2 - 1)) "${round[@]}" end probe passes-left close)
 expect "destroy during a pass: the host's steps" "$out" '^ui ok click:1000$' '^close .* rc=0( |$)'
 
 disabled=$(printf '%s\n' "$out" | grep -cE '^disable .* rc=0( |$)')
@@ -40,6 +40,15 @@ selected=$(printf '%s\n' "$out" | grep -cE '^ui ok select:2008=(8|24)$')
 [ "$disabled" = $((rounds + 1)) ] && [ "$selected" = "$rounds" ] &&
   pass "destroy during a pass: $rounds rounds, each dialog worked and was destroyed" ||
   fail "destroy during a pass: rounds" "  disabled $disabled of $((rounds + 1)), scan type changed $selected of $rounds"
+
+# The disable fell inside a pass: the destroy left it before its last line. How often
+# depends on the machine's pace; a run that never did would not test what it says.
+read -r left_before left_after < <(printf '%s\n' "$out" | sed -n 's/^passes-left passes=\([0-9]*\)$/\1/p' | paste -sd' ')
+if [ -n "${left_after:-}" ] && [ $((left_after - left_before)) -ge 1 ]; then
+  pass "the host's disable fell inside a pass in $((left_after - left_before)) of $rounds rounds"
+else
+  fail "disable inside a pass" "  passes left before their last line: ${left_before:-?} before the rounds, ${left_after:-?} after"
+fi
 
 # One preview scan only: every later dialog had the kept preview to work on.
 starts=$(grep -c '^start#' "$work/pass.trace")

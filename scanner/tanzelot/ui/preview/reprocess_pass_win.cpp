@@ -36,11 +36,13 @@ int WqPreview::Pass::Run(const std::function<bool()>& stillWanted) {
   std::vector<uint8_t> line(static_cast<size_t>(p.width()) * 3);
   status = OpenScanStage(session, &params, scan_type::kType1 | scan_type::kReprocess);
   if (status == 0) status = StartScanPage(session, &params);
-  for (int n = 0; status == 0 && n < lines && stillWanted(); ++n) {
+  int n = 0;
+  for (; status == 0 && n < lines && stillWanted(); ++n) {
     status = ReadScanLine(session, line.data());
     if (status == 0) p.StoreLine(n, line.data(), mirror);
     PaceReprocessLine();
   }
+  if (status == 0 && n < lines) NoteReprocessPassLeft();
   if (session->pageOpen) FinishScanPage(session, status);
   CloseScanStage(session);
   return status;
