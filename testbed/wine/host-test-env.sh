@@ -69,6 +69,14 @@ start_network_device() {
   reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
 }
 
+# clean_up_device_test: the end of such a script (its EXIT trap, or called from the
+# script's own): the device stopped, the model's settings and the work folder gone.
+clean_up_device_test() {
+  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
+  rm -rf "$work"
+}
+
 # host_session_cancelling [--once] STEP...: host_session while the UI driver cancels the
 # connection dialogs the source shows meanwhile (a first open asks, and so does the
 # retry after an open that failed without asking). Prints the host's output. The driver

@@ -16,10 +16,8 @@ export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
 make_work
 sim_pid= driver_pid=
 cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
   [ -n "$driver_pid" ] && kill "$driver_pid" 2>/dev/null
-  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
-  rm -rf "$work"
+  clean_up_device_test
 }
 trap cleanup EXIT
 

@@ -19,9 +19,7 @@ stop_silent() {
 }
 cleanup() {
   stop_silent
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
-  rm -rf "$work"
+  clean_up_device_test
 }
 trap cleanup EXIT
 

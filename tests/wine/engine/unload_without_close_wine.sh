@@ -17,12 +17,7 @@ source_path=$TANZ_SHIM_SOURCE
 work=$(mktemp -d)
 export TANZ_MSGBOX_LOG="Z:${work//\//\\}\\boxes.log"
 sim_pid=
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap clean_up_device_test EXIT
 
 
 # A first open writes the model's default settings (the connection dialog is cancelled);

@@ -14,10 +14,8 @@ sim_pid=
 table=$WINEPREFIX/drive_c/windows/system32/T7310STR.tbl
 cp "$table" "$work/T7310STR.tbl.stock"
 cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
   cp "$work/T7310STR.tbl.stock" "$table"
-  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
-  rm -rf "$work"
+  clean_up_device_test
 }
 trap cleanup EXIT
 # A test killed at its time-out still puts the stock table back for the session.

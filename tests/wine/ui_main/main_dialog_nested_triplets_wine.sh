@@ -12,12 +12,7 @@ sim=$1
 
 make_work
 sim_pid=
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap clean_up_device_test EXIT
 
 rounds=50
 store_network_connection

@@ -16,12 +16,7 @@ export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
 
 make_work
 sim_pid=
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap clean_up_device_test EXIT
 stop_device() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
   sim_pid=
