@@ -88,13 +88,15 @@ page() {
   inches=$(awk -v w="$w" -v h="$h" 'BEGIN { printf "0:0:%.4f:%.4f", w / 600, h / 600 }')
   local settings=(set:0x0101:4:2 set:0x1118:7:$dpi set:0x1119:7:$dpi "layout:$inches")
   local info
-  info=$(session open "${settings[@]}" enable wait-xferready imageinfo endxfer disable close)
+  info=$(session open "${settings[@]}" enable wait-xferready imageinfo peak endxfer disable close)
   local width height
   width=$(field ImageWidth "$info")
   height=$(field ImageLength "$info")
   [ -n "$width" ] || { echo "no image information:"; echo "$info"; exit 1; }
   bytes=$((width * height * 3))
   echo "$label: ${width} x ${height} x 24 bits = $(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB"
+  awk -v p="$(field peak-working-set "$info")" 'BEGIN {
+    printf "  host with the source enabled, before any transfer: peak %.1f MB\n", p / 1048576 }'
 
   out=$("$probe" raw-tcp "$tcp_address" "$bytes") || { echo "$out"; exit 1; }
   raw_ms=$(field ms "$out")

@@ -419,6 +419,11 @@ StepOutcome RunTransferStep(SourceManager& manager, TW_IDENTITY* source, const s
   const std::string verb = step.substr(0, colon);
   const std::string rest = colon == std::string::npos ? std::string() : step.substr(colon + 1);
   TransferSteps steps(manager, source);
+  if (verb == "peak") {
+    if (colon != std::string::npos) return StepOutcome::kBadStep;
+    PrintLine(step + PeakText());
+    return StepOutcome::kDone;
+  }
   if (verb == "imageinfo" || verb == "setupmem") {
     if (colon != std::string::npos) return StepOutcome::kBadStep;
     if (verb == "imageinfo") {

@@ -2,6 +2,7 @@
 // tanzhost's image transfer steps (transfer_commands.cpp), run inside a session:
 //   imageinfo                        DG_IMAGE/DAT_IMAGEINFO/MSG_GET; prints every field
 //   setupmem                         DG_CONTROL/DAT_SETUPMEMXFER/MSG_GET; Min, Max, Preferred
+//   peak                             the process's peak working set so far
 //   layout:LEFT:TOP:RIGHT:BOTTOM     DG_IMAGE/DAT_IMAGELAYOUT/MSG_SET in the current units;
 //                                    prints the frame the source kept
 //   native:PATH                      DAT_IMAGENATIVEXFER; writes the DIB as a BMP file

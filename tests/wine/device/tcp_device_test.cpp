@@ -92,6 +92,39 @@ TEST_F(Network, ReplyInTwoSegmentsIsReadWhole) {
   EXPECT_EQ(tcp.Close(), 0);
 }
 
+// The back end's read-ahead: the read is only noted, and the bytes are taken (whole, or
+// not at all) when the back end completes it.
+TEST_F(Network, AnAsynchronousReadIsTakenWhenItIsCompleted) {
+  S_ScannerFileIO_TCP tcp;
+  ASSERT_EQ(tcp.Open(kSplitGreeting, 2), 0);
+  uint8_t greeting[4] = {0x5A, 0x5A, 0x5A, 0x5A};
+  uint32_t count = 99;
+  EXPECT_EQ(tcp.Read(greeting, 3, &count, true), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(tcp.PollPending(), -1);
+  EXPECT_EQ(greeting[0], 0x5A);
+  EXPECT_EQ(tcp.WaitPending(), 0);
+  EXPECT_EQ(tcp.PollPending(), 0);
+  EXPECT_EQ(greeting[0], 0x04);
+  EXPECT_EQ(greeting[1], 0x00);
+  EXPECT_EQ(greeting[2], 0x00);
+  EXPECT_EQ(greeting[3], 0x5A);
+  EXPECT_EQ(tcp.WaitPending(), 0);  // nothing left on its way
+  EXPECT_EQ(tcp.Close(), 0);
+}
+
+TEST_F(Network, AnAsynchronousReadOfASilentDeviceFailsWhenCompletedAndClosesTheConnection) {
+  S_ScannerFileIO_TCP tcp;
+  ASSERT_EQ(tcp.Open(kSilent, 2), 0);
+  uint8_t greeting[3];
+  uint32_t count = 0;
+  EXPECT_EQ(tcp.Read(greeting, 3, &count, true), 0);
+  EXPECT_EQ(tcp.WaitPending(), -1);
+  EXPECT_EQ(tcp.PollPending(), 0);
+  EXPECT_EQ(tcp.Read(greeting, 3, &count, false), 63);
+  EXPECT_EQ(tcp.Write(greeting, 3, &count, false), 64);
+}
+
 TEST_F(Network, SilenceTimesOutAndClosesTheConnection) {
   S_ScannerFileIO_TCP tcp;
   ASSERT_EQ(tcp.Open(kSilent, 2), 0);
