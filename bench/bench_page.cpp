@@ -4,6 +4,25 @@
 #include <cstdlib>
 
 namespace tanzelot::bench {
+namespace {
+
+// xorshift32: cheap, deterministic on every platform, and good enough to hide any
+// pattern from a colour cache.
+class NoiseSource {
+ public:
+  explicit NoiseSource(uint32_t seed) : state_(seed) {}
+  uint32_t Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+  }
+
+ private:
+  uint32_t state_;
+};
+
+}  // namespace
 
 Page BlankPage(int32_t width, int32_t lines) {
   Page page;
@@ -29,6 +48,29 @@ Page TestPage(int32_t width, int32_t lines) {
         line[3 * x + c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
       }
     }
+  }
+  return page;
+}
+
+Page ScanLikePage(const Page& page) {
+  constexpr int32_t kNoiseLevels = 4;
+  Page noisy = page;
+  NoiseSource noise(0x2545F491u);
+  for (uint8_t& byte : noisy.pixels) {
+    const int32_t v = byte + static_cast<int32_t>(noise.Next() % (2 * kNoiseLevels + 1)) - kNoiseLevels;
+    byte = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+  }
+  return noisy;
+}
+
+Page RandomPage(int32_t width, int32_t lines) {
+  Page page = BlankPage(width, lines);
+  NoiseSource noise(0x6C8E9CF5u);
+  for (size_t i = 0; i + 3 <= page.pixels.size(); i += 3) {
+    const uint32_t colour = noise.Next();
+    page.pixels[i] = static_cast<uint8_t>(colour);
+    page.pixels[i + 1] = static_cast<uint8_t>(colour >> 8);
+    page.pixels[i + 2] = static_cast<uint8_t>(colour >> 16);
   }
   return page;
 }

@@ -26,6 +26,15 @@ Page BlankPage(int32_t width, int32_t lines);
 // neither the resampler nor the tables see long runs of one value. Deterministic.
 Page TestPage(int32_t width, int32_t lines);
 
+// `page` with independent noise of up to +-4 levels added to every channel of every
+// pixel, as a real scan's sensor adds it: the same gradients, but colours repeat far
+// less often. Deterministic.
+Page ScanLikePage(const Page& page);
+
+// Every pixel a random colour, so practically no colour repeats: the worst case for any
+// stage that keeps results by colour. Deterministic.
+Page RandomPage(int32_t width, int32_t lines);
+
 // The size of a page reduced by `scale`, rounded to the nearest pixel as libvips does.
 int32_t ScaledLength(int32_t length, double scale);
 

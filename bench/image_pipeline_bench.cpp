@@ -73,9 +73,10 @@ int Fail(const std::string& what) {
 }
 
 // The full chain on `source` at each scale: one row per scale with the rate, the goal
-// at 50 % and whether the output still has the digest it had before the speed work.
-// Fills `rates` when given; with `baseline` prints each rate over the baseline's.
-bool RunChainRows(const Page& source, int repetitions, double* rates, const double* baseline) {
+// at 50 % and, with `checkDigest`, whether the output still has the digest it had
+// before the speed work. Fills `rates` when given; with `baseline` prints each rate
+// over the baseline's.
+bool RunChainRows(const Page& source, int repetitions, bool checkDigest, double* rates, const double* baseline) {
   FullChainRun fullChain(&source, FullChainAdjustments());
   const double inputMp = source.Megapixels();
   for (size_t i = 0; i < std::size(kScales); ++i) {
@@ -96,8 +97,13 @@ bool RunChainRows(const Page& source, int repetitions, double* rates, const doub
     if (scale == 0.5) std::snprintf(goal, sizeof goal, ">=%.0f %s", kGoalFullChain, GoalWord(rate, kGoalFullChain));
     if (baseline != nullptr && baseline[i] > 0) std::snprintf(goal, sizeof goal, "x%.2f of A4", rate / baseline[i]);
     const uint64_t digest = PageDigest(out);
-    const ChainGolden* golden = FindChainGolden(source.width, source.lines, scale, true);
-    const char* same = golden == nullptr ? "no digest kept" : (golden->digest == digest ? "yes" : "NO, CHANGED");
+    // The digests were kept for the benchmark's own pages only; another page of the
+    // same size must not be compared with them.
+    const ChainGolden* golden = checkDigest ? FindChainGolden(source.width, source.lines, scale, true) : nullptr;
+    const char* same = !checkDigest         ? "-"
+                       : golden == nullptr  ? "no digest kept"
+                       : golden->digest == digest ? "yes"
+                                                  : "NO, CHANGED";
     std::printf("    %5d x %5d to %5.1f %%  %5d x %5d  %10.1f %10.1f  %-14s %s\n", source.width, source.lines,
                 scale * 100, out.width, out.lines, rate, rate * 3, goal, same);
     if (golden != nullptr && golden->digest != digest) {
@@ -186,13 +192,21 @@ int RunAll(const Options& options) {
   // on the largest page the device scans, to show the cost grows with the page alone.
   std::printf("\n(3) full chain (WqScan_Type1: reduce, whitening, tables, HSL, sharpen)\n");
   std::printf("    page                      output              MP/s    MB/s in  goal           output as before\n");
+  // The hue/saturation/lightness step keeps results by colour, so the rate depends on
+  // how often a page repeats its colours: the benchmark page repeats them more than a
+  // real scan would, hence the same size with sensor-like noise and with no repeats.
   double a4Rates[std::size(kScales)] = {};
-  if (!RunChainRows(source, options.repetitions, a4Rates, nullptr)) return 1;
+  std::printf("  benchmark page (smooth gradients, fine texture)\n");
+  if (!RunChainRows(source, options.repetitions, true, a4Rates, nullptr)) return 1;
+  std::printf("  scan-like: the benchmark page with independent noise of +-4 levels per channel\n");
+  if (!RunChainRows(ScanLikePage(source), options.repetitions, false, nullptr, nullptr)) return 1;
+  std::printf("  worst case: every pixel a random colour\n");
+  if (!RunChainRows(RandomPage(source.width, source.lines), options.repetitions, false, nullptr, nullptr)) return 1;
   const Page glass = TestPage(options.small ? kSmallGlassWidth : kGlassWidth,
                               options.small ? kSmallGlassLines : kGlassLines);
   std::printf("\n(4) the same chain on the glass at %d dpi (%.1f MP): cost per pixel as on A4\n",
               options.small ? kSmallGlassDpi : kGlassDpi, glass.Megapixels());
-  if (!RunChainRows(glass, options.repetitions, nullptr, a4Rates)) return 1;
+  if (!RunChainRows(glass, options.repetitions, true, nullptr, a4Rates)) return 1;
   return 0;
 }
 

@@ -47,12 +47,32 @@ struct Rgb {
   int32_t r, g, b;
 };
 
+// The HLS lightness (max + min) * 0.5 / 255 for every sum of two byte channels: the
+// same double expression evaluated once per process instead of a division per colour.
+class HlsLightnessOfSum {
+ public:
+  HlsLightnessOfSum() {
+    for (int32_t sum = 0; sum < kSums; ++sum) lightness_[sum] = sum * 0.5 / 255;
+  }
+  // 0 <= sum <= 510
+  double Of(int32_t sum) const { return lightness_[sum]; }
+
+ private:
+  static constexpr int32_t kSums = 511;
+  double lightness_[kSums] = {};
+};
+
+const HlsLightnessOfSum& LightnessOfSum() {
+  static const HlsLightnessOfSum table;
+  return table;
+}
+
 // Scales the HLS saturation by k (clipped at 1) and converts back; the results are
-// truncated to whole channel values.
-Rgb Saturate(const Rgb& in, double k) {
+// truncated to whole channel values. Channels are bytes.
+Rgb Saturate(const Rgb& in, double k, const HlsLightnessOfSum& lightnessOfSum) {
   const int32_t max = std::max({in.r, in.g, in.b});
   const int32_t min = std::min({in.r, in.g, in.b});
-  const double l = (max + min) * 0.5 / 255;
+  const double l = lightnessOfSum.Of(max + min);
   double s = 0;
   double h = 0;
   if (max != min) {
@@ -94,8 +114,14 @@ class SextantAngles {
   SextantAngles() {
     for (int32_t d = 1; d < 256; ++d) {
       const double step = d / 60.0;
+      step_[d] = step;
       for (int32_t n = 0; n <= d; ++n) angle_[d][n] = static_cast<uint8_t>(static_cast<int32_t>(n / step));
     }
+  }
+  // d / 60.0, the change of the middle channel per degree; d = max - min >= 0.
+  double Step(int32_t d) const {
+    if (d < 256) return step_[d];
+    return d / 60.0;
   }
   // n = middle - min, d = max - min, 0 <= n <= d, d >= 1; step = d / 60.0.
   int32_t Of(int32_t n, int32_t d, double step) const {
@@ -105,6 +131,7 @@ class SextantAngles {
 
  private:
   uint8_t angle_[256][256] = {};
+  double step_[256] = {};  // step_[0] stays 0.0, as 0 / 60.0
 };
 
 const SextantAngles& Angles() {
@@ -122,7 +149,7 @@ RgbReal RotateHue(const Rgb& in, int32_t hue, const SextantAngles& angles) {
   const RgbReal unchanged{static_cast<double>(r), static_cast<double>(g),
                           static_cast<double>(b)};
   const int32_t d = max - min;
-  const double step = d / 60.0;
+  const double step = angles.Step(d);
 
   int32_t sextant = 0;
   int32_t angle = 0;
@@ -176,17 +203,19 @@ RgbReal RotateHue(const Rgb& in, int32_t hue, const SextantAngles& angles) {
 }
 
 uint8_t FinishChannel(double v, const std::array<uint8_t, 256>& lightness) {
-  const double magnitude = std::trunc(std::fabs(v));
-  const int32_t clamped = magnitude > 255 ? 255 : static_cast<int32_t>(magnitude);
+  // The conversion truncates, so trunc() first would change nothing: |v| below 256
+  // truncates to at most 255, and from 256 on the value is clamped.
+  const double magnitude = std::fabs(v);
+  const int32_t clamped = magnitude >= 256 ? 255 : static_cast<int32_t>(magnitude);
   return lightness[static_cast<size_t>(clamped)];
 }
 
 // The whole adjustment of one pixel: saturation, then hue, then the lightness table.
-uint32_t AdjustPixel(const HslFilter& filter, const SextantAngles& angles, double k, uint8_t r, uint8_t g,
-                     uint8_t b) {
+uint32_t AdjustPixel(const HslFilter& filter, const SextantAngles& angles, const HlsLightnessOfSum& lightnessOfSum,
+                     double k, uint8_t r, uint8_t g, uint8_t b) {
   const HslFilterParams& p = filter.params;
   Rgb rgb{r, g, b};
-  if (p.saturation != 0) rgb = Saturate(rgb, k);
+  if (p.saturation != 0) rgb = Saturate(rgb, k, lightnessOfSum);
   RgbReal out{static_cast<double>(rgb.r), static_cast<double>(rgb.g), static_cast<double>(rgb.b)};
   if (p.hue != 0) out = RotateHue(rgb, p.hue, angles);
   return uint32_t{FinishChannel(out.r, filter.lightness)} | uint32_t{FinishChannel(out.g, filter.lightness)} << 8 |
@@ -261,6 +290,7 @@ int ApplyHslFilter(const HslFilter* filter, uint8_t* line) {
 
   const double k = p.saturation / 100.0 + 1;
   const SextantAngles& angles = Angles();
+  const HlsLightnessOfSum& lightnessOfSum = LightnessOfSum();
   uint64_t* const cache = filter->cache.get();
   const uint32_t shift = filter->cacheShift;
   const size_t bytes = static_cast<size_t>(p.pixelsPerLine) * 3;
@@ -269,7 +299,7 @@ int ApplyHslFilter(const HslFilter* filter, uint8_t* line) {
     const uint32_t key = uint32_t{px[0]} | uint32_t{px[1]} << 8 | uint32_t{px[2]} << 16;
     uint64_t& slot = cache[(key * 0x9E3779B1u) >> shift];
     if (static_cast<uint32_t>(slot) != key) {
-      slot = key | uint64_t{AdjustPixel(*filter, angles, k, px[0], px[1], px[2])} << 32;
+      slot = key | uint64_t{AdjustPixel(*filter, angles, lightnessOfSum, k, px[0], px[1], px[2])} << 32;
     }
     const uint32_t adjusted = static_cast<uint32_t>(slot >> 32);
     px[0] = static_cast<uint8_t>(adjusted);
