@@ -219,40 +219,66 @@ TEST_F(Network, FailedConnectionEndsWithinTheLimitAndLeavesNoSocket) {
   }
 }
 
-// Once connected the socket is back in blocking mode: a write far larger than the
-// system's socket buffers goes whole instead of ending with what fitted at once.
+// A write far larger than the system's socket buffers goes whole instead of ending with
+// what fitted at once, also when the peer takes it in slowly: the limit is for a write
+// that stops moving, and a reader that pauses now and then keeps it moving although the
+// whole write takes longer than the limit.
 TEST_F(Network, WriteLargerThanTheSocketBuffersGoesWhole) {
-  Socket listener;
-  listener.s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  ASSERT_NE(listener.s, INVALID_SOCKET);
-  const sockaddr_in own = DeviceAddress(kOwnReader);
-  ASSERT_EQ(bind(listener.s, reinterpret_cast<const sockaddr*>(&own), sizeof(own)), 0);
-  ASSERT_EQ(listen(listener.s, 1), 0);
-  S_ScannerFileIO_TCP tcp;
-  ASSERT_EQ(tcp.Open(kOwnReader, 2), 0);
-  Socket peer;
-  peer.s = accept(listener.s, nullptr, nullptr);
-  ASSERT_NE(peer.s, INVALID_SOCKET);
+  struct Reader {
+    const char* name;
+    size_t pauseEveryBytes;  // 0: no pauses
+    int pauseMs;
+  };
+  const size_t size = 16u << 20;
+  // A pause of 150 ms after each MiB: even with some 10 MiB held in the two sockets'
+  // buffers the write takes well over the short limit of these tests.
+  const Reader readers[] = {{"at once", 0, 0}, {"pausing", 1u << 20, 150}};
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    Socket listener;
+    listener.s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(listener.s, INVALID_SOCKET);
+    const sockaddr_in own = DeviceAddress(kOwnReader);
+    ASSERT_EQ(bind(listener.s, reinterpret_cast<const sockaddr*>(&own), sizeof(own)), 0);
+    ASSERT_EQ(listen(listener.s, 1), 0);
+    S_ScannerFileIO_TCP tcp;
+    ASSERT_EQ(tcp.Open(kOwnReader, 2), 0);
+    Socket peer;
+    peer.s = accept(listener.s, nullptr, nullptr);
+    ASSERT_NE(peer.s, INVALID_SOCKET);
 
-  std::vector<uint8_t> data(16u << 20);
-  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 4093);
-  std::vector<uint8_t> received;
-  // Reads until the transport closes the connection.
-  std::thread reader([&] {
-    std::vector<char> chunk(1 << 16);
-    for (;;) {
-      const int n = recv(peer.s, chunk.data(), static_cast<int>(chunk.size()), 0);
-      if (n <= 0) return;
-      received.insert(received.end(), chunk.begin(), chunk.begin() + n);
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 4093);
+    std::vector<uint8_t> received;
+    // Reads until the transport closes the connection.
+    std::thread reader([&] {
+      std::vector<char> chunk(1 << 16);
+      size_t sincePause = 0;
+      for (;;) {
+        const int n = recv(peer.s, chunk.data(), static_cast<int>(chunk.size()), 0);
+        if (n <= 0) return;
+        received.insert(received.end(), chunk.begin(), chunk.begin() + n);
+        sincePause += static_cast<size_t>(n);
+        if (r.pauseEveryBytes != 0 && sincePause >= r.pauseEveryBytes) {
+          sincePause = 0;
+          Sleep(static_cast<DWORD>(r.pauseMs));
+        }
+      }
+    });
+    uint32_t count = 0;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(tcp.Write(data.data(), static_cast<uint32_t>(data.size()), &count, false), 0);
+    const DWORD took = GetTickCount() - start;
+    EXPECT_EQ(count, data.size());
+    EXPECT_EQ(tcp.Close(), 0);
+    reader.join();
+    EXPECT_EQ(received.size(), data.size());
+    EXPECT_TRUE(received == data);
+    // The case shows what it is for only when the buffers did make the write wait.
+    if (r.pauseEveryBytes != 0 && count == data.size()) {
+      EXPECT_GT(took, TcpLimitMs()) << "the socket buffers took most of the write at once";
     }
-  });
-  uint32_t count = 0;
-  EXPECT_EQ(tcp.Write(data.data(), static_cast<uint32_t>(data.size()), &count, false), 0);
-  EXPECT_EQ(count, data.size());
-  EXPECT_EQ(tcp.Close(), 0);
-  reader.join();
-  EXPECT_EQ(received.size(), data.size());
-  EXPECT_TRUE(received == data);
+  }
 }
 
 // Only a plain dotted address is connected to: nothing reaches a listener for the others.

@@ -124,18 +124,21 @@ int S_ScannerFileIO_TCP::WaitForSocket(bool forWriting) const {
 int S_ScannerFileIO_TCP::Write(const uint8_t* buffer, uint32_t size, uint32_t* count, bool) {
   if (count) *count = 0;
   if (!socket_) return io_status::kNetWriteFailed;
-  const DWORD start = GetTickCount();
+  // The limit is for a peer that stops taking data: a large write to a slow reader
+  // goes in many parts and may take longer than the limit in all.
+  DWORD lastProgress = GetTickCount();
   uint32_t sent = 0;
   while (sent < size) {
     const int n = send(socket_.get(), reinterpret_cast<const char*>(buffer) + sent, static_cast<int>(size - sent), 0);
     if (n > 0) {
       sent += static_cast<uint32_t>(n);
       if (count) *count = sent;
+      lastProgress = GetTickCount();
     } else if (n == 0 || !WouldBlock() || WaitForSocket(true) < 0) {
       CloseSocket();
       return io_status::kNetWriteFailed;
     }
-    if (sent < size && PastLimit(start)) return io_status::kNetWriteFailed;
+    if (sent < size && PastLimit(lastProgress)) return io_status::kNetWriteFailed;
   }
   return 0;
 }
