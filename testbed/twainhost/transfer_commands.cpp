@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -303,6 +304,32 @@ class TransferSteps {
                       clock.Text());
   }
 
+  // A host that takes its time over each strip (TANZ_HOST_STRIP_PAUSE_MS): its
+  // messages still go through the source meanwhile, as during any wait of a host.
+  // Keeps a page's progress dialog on the screen long enough for another process to
+  // find it, also where the source serves the page from memory at once.
+  void PauseBetweenStrips() {
+    char text[16] = {};
+    const DWORD length = GetEnvironmentVariableA("TANZ_HOST_STRIP_PAUSE_MS", text, sizeof text);
+    if (length == 0 || length >= sizeof text) return;
+    const DWORD pause = static_cast<DWORD>(std::strtoul(text, nullptr, 10));
+    const DWORD start = GetTickCount();
+    for (;;) {
+      const DWORD elapsed = GetTickCount() - start;
+      if (elapsed >= pause) break;
+      MSG msg;
+      if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, pause - elapsed, QS_ALLINPUT);
+        continue;
+      }
+      TW_EVENT ev{&msg, MSG_NULL};
+      if (Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &ev).rc != TWRC_DSEVENT) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+  }
+
   /* DG_IMAGE/DAT_IMAGEMEMXFER/MSG_GET, repeated */
   // An empty `path` counts the strips' bytes instead of keeping the page.
   void Memory(const std::string& step, const std::string& path, bool sourceOwns, bool byHandle, bool threads) {
@@ -355,6 +382,7 @@ class TransferSteps {
         problem = assembler.Take(x, memory.data, memory.available);
       }
       if (r.rc == TWRC_XFERDONE) break;
+      PauseBetweenStrips();
       if (strips >= callLimit) {
         if (problem.empty()) problem = "no-end-after-" + std::to_string(strips);
         break;

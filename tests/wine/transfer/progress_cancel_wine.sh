@@ -101,7 +101,9 @@ fi
 expect "ratio 1.5: the scaled dialog still cancels" "$out" '^native:.* rc=3( |$)' '^close .* rc=0$'
 
 # 3. Duplex sheet by memory transfer: the front side runs to its end, the back side
-#    (served from a stored page) is cancelled.
+#    (served from a stored page) is cancelled. The source serves the back side at once;
+#    the host takes 60 ms over each strip, so that the back side's dialog stays up until
+#    the second driver has started and found it.
 start_sim duplex --sheets 1
 rm -f "$work"/duplex-*.bmp "$work/boxes.log"
 caption="Scanning in colour from the feeder"
@@ -110,10 +112,12 @@ rm -rf "$shots/progress_cancel_duplex"
   "$run" "$bin/uidriver.exe" progress_cancel_duplex "$caption" shot:back click:2020 closed ) \
   >"$work/driver-duplex.out" 2>&1 &
 driver_pid=$!
+export TANZ_HOST_STRIP_PAUSE_MS=60
 out=$(host_session open set:0x0101:4:2 set:0x1118:7:150 set:0x1119:7:150 layout:0.5:0.25:1.5:1.75 \
   set:0x1002:6:1 set:0x1013:6:1 set:0x100B:6:1 set:0x0001:1:-1 enable wait-xferready \
   "memory:$win_work\\duplex-1.bmp:host:pointer" endxfer "memory:$win_work\\duplex-2.bmp:host:pointer" endxfer \
   disable close)
+unset TANZ_HOST_STRIP_PAUSE_MS
 wait "$driver_pid"
 driver=$?
 driver_pid=
