@@ -308,11 +308,15 @@ class TransferSteps {
   // messages still go through the source meanwhile, as during any wait of a host.
   // Keeps a page's progress dialog on the screen long enough for another process to
   // find it, also where the source serves the page from memory at once.
-  void PauseBetweenStrips() {
+  static DWORD StripPauseMs() {
     char text[16] = {};
     const DWORD length = GetEnvironmentVariableA("TANZ_HOST_STRIP_PAUSE_MS", text, sizeof text);
-    if (length == 0 || length >= sizeof text) return;
-    const DWORD pause = static_cast<DWORD>(std::strtoul(text, nullptr, 10));
+    if (length == 0 || length >= sizeof text) return 0;
+    return static_cast<DWORD>(std::strtoul(text, nullptr, 10));
+  }
+
+  void PauseBetweenStrips(DWORD pause) {
+    if (pause == 0) return;
     const DWORD start = GetTickCount();
     for (;;) {
       const DWORD elapsed = GetTickCount() - start;
@@ -355,6 +359,7 @@ class TransferSteps {
     if (!sourceOwns && !byHandle) hostBuffer.resize(bufferSize);
     if (!sourceOwns && byHandle && hostHandle.get() == nullptr) return Report(step, r, " no-host-memory");
 
+    const DWORD stripPause = StripPauseMs();  // read once: the loop is the benchmark's hot path
     std::string problem;  // the first thing wrong with the strips
     unsigned long strips = 0, maxRows = 0, maxBytes = 0;
     uint64_t bytesWritten = 0;
@@ -382,7 +387,7 @@ class TransferSteps {
         problem = assembler.Take(x, memory.data, memory.available);
       }
       if (r.rc == TWRC_XFERDONE) break;
-      PauseBetweenStrips();
+      PauseBetweenStrips(stripPause);
       if (strips >= callLimit) {
         if (problem.empty()) problem = "no-end-after-" + std::to_string(strips);
         break;
