@@ -11,7 +11,7 @@
 # legs the host's peak working set. Pages: A4 at 600 dpi, and the whole glass at 600 dpi
 # (the device's largest resolution) to show the cost grows with the page. Asserts
 # nothing; --small runs once on a small page at 150 dpi only to show it works.
-#   bench/transfer_throughput.sh [--small] [WIN64_BUILD_DIR]   (default build/win64)
+#   bench/transfer_throughput.sh [--small] [BUILD_DIR]   (a Windows tree; default build/win64)
 set -euo pipefail
 small=0
 [ "${1:-}" = --small ] && { small=1; shift; }
@@ -21,7 +21,8 @@ host=$build/bin/tanzhost.exe
 probe=$build/bin/transfer_probe
 sim=$build/bin/devicesim
 run=$top/testbed/wine/wine-run.sh
-address=127.0.64.1 tcp_address=127.0.64.2
+# Addresses no test uses (the benchmark's session runs beside the tree's test sessions).
+address=127.0.65.1 tcp_address=127.0.65.2
 for program in "$host" "$probe" "$sim" "$build/bin/uidriver.exe" "$build/bin/T7310TDS.ds"; do
   [ -e "$program" ] || { echo "transfer_throughput: $program is missing (build it first)" >&2; exit 2; }
 done
@@ -39,7 +40,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$top/testbed/wine/session.sh" start "$work/s" win64 "$build" >/dev/null
+case "$("$top/testbed/wine/pe-loader.sh" "$build/bin/T7310TDS.ds")" in
+  */wine64) platform=win64 ;;
+  *) platform=win32 ;;
+esac
+"$top/testbed/wine/session.sh" start "$work/s" "$platform" "$build" >/dev/null
 export TANZ_WINE_SESSION=$work/s WINEPREFIX=$work/s/prefix DISPLAY=$(cat "$work/s/display")
 export WINEDLLOVERRIDES="sane.ds=n;gphoto2.ds=d" WINEDEBUG=-all
 export TANZ_SHIM_SOURCE='C:\windows\twain_32\NORVEL TASCOMI\ts7310mf\T7310TDS.ds'

@@ -1,8 +1,5 @@
 # Compiler flags shared by every target of one build tree.
 option(TANZ_SANITIZE "Build native code with AddressSanitizer and UBSan" OFF)
-# The portable cores' tests also run under Wine, built by the real cross compiler. One
-# Windows tree is enough for that: the 32-bit one, the data source's own architecture.
-option(TANZ_PORTABLE_TESTS_UNDER_WINE "Windows trees: build and run the portable tests under Wine" ON)
 
 add_compile_options(-Wall -Wextra -Wshadow -Werror=return-type)
 

@@ -14,32 +14,6 @@ if(WIN32)
   set(TANZ_WINE_SESSION_NAME main)
 
   include(${CMAKE_CURRENT_LIST_DIR}/Win32Tests.cmake)
-  if(NOT TANZ_WINE_TESTS)
-    # The tests are still declared (and listed by CTest as not run), but nothing under
-    # tests/ or testbed/ is built by default: the tree builds its deliverables.
-    function(_tanz_leave_out_of_all dir)
-      get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-      foreach(target IN LISTS targets)
-        set_property(TARGET ${target} PROPERTY EXCLUDE_FROM_ALL ON)
-      endforeach()
-      get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-      foreach(subdir IN LISTS subdirs)
-        _tanz_leave_out_of_all(${subdir})
-      endforeach()
-    endfunction()
-    function(_tanz_leave_tests_out_of_all)
-      foreach(dir IN ITEMS tests testbed)
-        _tanz_leave_out_of_all(${PROJECT_SOURCE_DIR}/${dir})
-      endforeach()
-      set_property(TARGET tanz_test_pch tanz_wine_test_pch PROPERTY EXCLUDE_FROM_ALL ON)
-      # The module checks run here too, and their refusal half needs the test builds.
-      get_property(variants GLOBAL PROPERTY TANZ_MODULE_CHECK_VARIANTS)
-      foreach(variant IN LISTS variants)
-        set_property(TARGET ${variant} PROPERTY EXCLUDE_FROM_ALL OFF)
-      endforeach()
-    endfunction()
-    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _tanz_leave_tests_out_of_all)
-  endif()
 else()
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -134,12 +108,15 @@ function(tanz_wine_session_alone test)
   set_property(TEST ${test} PROPERTY RESOURCE_GROUPS "wine_${TANZ_WINE_SESSION_NAME}:${TANZ_WINE_SESSION_SLOTS}")
 endfunction()
 
-# tanz_add_gtest(name SOURCES ... LIBS ... [WINE_ENV k=v ...] [RUN_SERIAL])
+# tanz_add_gtest(name SOURCES ... LIBS ... [WINE_ENV k=v ...] [RUN_SERIAL] [I686_TOO])
 # Native: one CTest case per gtest case. Windows: one CTest case per program, under Wine.
+# The portable tests (tests/native) run in the native tree; those whose results depend on
+# the processor's arithmetic (I686_TOO: the pixel filters) also in the 32-bit tree, built
+# by the compiler of the modules that ship.
 function(tanz_add_gtest name)
-  cmake_parse_arguments(T "RUN_SERIAL" "" "SOURCES;LIBS;WINE_ENV" ${ARGN})
+  cmake_parse_arguments(T "RUN_SERIAL;I686_TOO" "" "SOURCES;LIBS;WINE_ENV" ${ARGN})
   string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/tests/native/" in_portable_tests)
-  if(WIN32 AND in_portable_tests EQUAL 0 AND NOT TANZ_PORTABLE_TESTS_UNDER_WINE)
+  if(WIN32 AND in_portable_tests EQUAL 0 AND NOT (T_I686_TOO AND CMAKE_SIZEOF_VOID_P EQUAL 4))
     # Declared (its directory may set options on it) but neither built nor run here.
     add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
     return()
@@ -211,5 +188,4 @@ function(tanz_add_module_check name)
            COMMAND bash ${M_SCRIPT} ${TANZ_OBJDUMP} $<TARGET_FILE:${M_TEST_VARIANT}> ${format})
   set_tests_properties(${TANZ_PLATFORM}.${name}_refuses_test_variant PROPERTIES
     PASS_REGULAR_EXPRESSION "${M_REFUSALS}")
-  set_property(GLOBAL APPEND PROPERTY TANZ_MODULE_CHECK_VARIANTS ${M_TEST_VARIANT})
 endfunction()

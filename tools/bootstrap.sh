@@ -55,14 +55,24 @@ if [ "$mode" = demo ]; then
   exit
 fi
 
-# Each tree's tests run on their own (tests of different trees share loopback addresses,
-# and a test that must run alone is alone only within one CTest run), and every tree's
-# tests run even when another's fail. The Windows trees come first: their tests mostly wait
-# (on Wine, simulated devices and time limits), so the next tree builds meanwhile, at the
-# lowest priority, its output shown when it is done.
+# Each tree's tests run on their own (a test that must run alone is alone only within one
+# CTest run), and every tree's tests run even when another's fail. The Windows trees come
+# first: their tests mostly wait (on Wine, simulated devices and time limits), so the next
+# tree builds meanwhile, at the lowest priority, its output shown when it is done. The tree
+# with the data source's tests, the longest, goes last of them, beside the longest build
+# (the native tree's): the 32-bit one where this machine runs 32-bit programs (its set-up
+# flow test also starts the 64-bit tree's set-up utility), else the 64-bit one
+# (cmake/Win32Tests.cmake; TANZ_WIN32_TESTS=ON or OFF overrides the probe).
+case "${TANZ_WIN32_TESTS:-AUTO}" in
+  [Oo][Nn]) win32_runs=1 ;;
+  [Oo][Ff][Ff]) win32_runs=0 ;;
+  *) probe=0; "$top/testbed/wine/arch32-check.sh" >/dev/null || probe=$?
+     win32_runs=$([ $probe = 77 ] && echo 0 || echo 1) ;;
+esac
+if [ $win32_runs = 1 ]; then windows_order=(win64 win32); else windows_order=(win32 win64); fi
 order=()
-for tree in "${trees[@]}"; do [ "$tree" = native ] || order+=("$tree"); done
-for tree in "${trees[@]}"; do [ "$tree" != native ] || order+=("$tree"); done
+for tree in "${windows_order[@]}"; do [[ " ${trees[*]} " == *" $tree "* ]] && order+=("$tree"); done
+for tree in "${trees[@]}"; do [[ " ${order[*]} " == *" $tree "* ]] || order+=("$tree"); done
 
 failed=0
 phase "build ${order[0]}" build_tree "${order[0]}" || exit 1

@@ -1,8 +1,9 @@
 // devicesim: the TCP front end of the device simulator, a Linux program that runs beside
 // Wine. It listens on one loopback address at the device's fixed port (one address per
 // simulator), serves one client at a time with the connection exchange and refuses any
-// other with a busy greeting. It ends after its time limit, on SIGTERM or SIGINT, and
-// when its standard input closes, so a test can always stop it.
+// other with a busy greeting. It ends after its time limit, on SIGTERM or SIGINT, when its
+// standard input closes and when the process that started it ends, so a test can always
+// stop it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -27,6 +28,7 @@
 #include "testbed/devicesim/front_end_options.h"
 #include "testbed/devicesim/network_client.h"
 #include "testbed/devicesim/trace_writer.h"
+#include "testbed/posix/end_with_parent.h"
 
 namespace {
 
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
   }
 
   InstallSignalHandlers();
+  if (!testbed::EndWithParent()) return 0;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeLimitSeconds);
 
   DeviceSimulator device(options.device);

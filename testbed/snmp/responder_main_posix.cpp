@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "testbed/posix/end_with_parent.h"
 #include "testbed/snmp/responder_options.h"
 
 namespace {
@@ -111,5 +112,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "snmp_responder: %s\n", problem.c_str());
     return 2;
   }
+  if (!testbed::EndWithParent()) return 0;
   return Serve(options) ? 0 : 1;
 }

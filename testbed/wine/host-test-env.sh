@@ -15,6 +15,15 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="sane.ds=n;gphoto2.ds=d"
 export TANZ_SHIM_SOURCE='C:\tanz-test\ts7310mf\T7310TDS.ds'
 host=$TANZ_BUILD_DIR/bin/tanzhost.exe
+# The prefix's system and Program Files folders as the data source of this tree sees them
+# (its resource library and string table lie in the first; it starts the set-up utility
+# from the second): syswow64 and Program Files (x86) for a 32-bit source in the 64-bit prefix.
+case "$("$TANZ_SOURCE_DIR/testbed/wine/pe-loader.sh" "$TANZ_BUILD_DIR/bin/T7310TDS.ds")" in
+  */wine64) source_system_dir=$WINEPREFIX/drive_c/windows/system32
+            source_programs_dir="$WINEPREFIX/drive_c/Program Files" ;;
+  *) source_system_dir=$WINEPREFIX/drive_c/windows/syswow64
+     source_programs_dir="$WINEPREFIX/drive_c/Program Files (x86)" ;;
+esac
 source_name="NORVEL TASCOMI ts7310MF TWAIN"
 model_key='HKCU\Software\NORVEL TASCOMI\NORVEL TASCOMI tessaline 7310MF Scanner'
 

@@ -25,10 +25,30 @@ server_pid() {
   return 1
 }
 
+# Programs the session's tests started and left running (a simulated device or agent of a
+# test that was killed at its time-out): they carry the session in their environment.
+# The caller (the demo, say) may carry it too: this script and its callers are spared.
+stop_leftovers() {
+  local environ pid command spared=" " p=$$
+  while [ -n "$p" ] && [ "$p" -gt 1 ]; do
+    spared+="$p "
+    p=$(sed 's/.*) [A-Za-z] \([0-9]*\).*/\1/' "/proc/$p/stat" 2>/dev/null)
+  done
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}; pid=${pid%/environ}
+    [[ $spared == *" $pid "* ]] && continue
+    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "TANZ_WINE_SESSION=$dir" || continue
+    command=$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)
+    kill "$pid" 2>/dev/null && echo "session: stopped $command(pid $pid), left running"
+  done
+}
+
 stop_session() {
+  unset TANZ_WINE_SESSION
   if [ -d "$dir/prefix" ]; then
     WINEPREFIX=$dir/prefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   fi
+  stop_leftovers
   if [ -f "$dir/xvfb.pid" ]; then
     kill "$(cat "$dir/xvfb.pid")" >/dev/null 2>&1 || true
   fi

@@ -64,6 +64,16 @@ void WriteWholeFile(const std::string& path, const std::string& data) {
   }
 }
 
+// Cancels a dialog still up and counts it into the std::atomic<int> behind `count`. A named
+// callback: on i686 a lambda does not convert to the stdcall WNDENUMPROC.
+BOOL CALLBACK CancelVisibleWindow(HWND window, LPARAM count) {
+  if (IsWindowVisible(window)) {
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    ++*reinterpret_cast<std::atomic<int>*>(count);
+  }
+  return TRUE;
+}
+
 std::wstring WindowTextW(HWND window) {
   wchar_t text[512] = L"";
   const int length = GetWindowTextW(window, text, static_cast<int>(std::size(text)));
@@ -258,13 +268,7 @@ class DrvhelpDialogs : public testing::Test {
       // Watchdog: every step of the users below ends a dialog; one still up is a fault.
       for (int tick = 0; !returned && tick < 3000; ++tick) {
         if (tick >= 1500 && tick % 100 == 0) {
-          EnumThreadWindows(installThread, [](HWND window, LPARAM count) {
-            if (IsWindowVisible(window)) {
-              PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-              ++*reinterpret_cast<std::atomic<int>*>(count);
-            }
-            return TRUE;
-          }, reinterpret_cast<LPARAM>(&leftOpen));
+          EnumThreadWindows(installThread, CancelVisibleWindow, reinterpret_cast<LPARAM>(&leftOpen));
         }
         Sleep(10);
       }

@@ -107,11 +107,24 @@ struct ModuleUnderTest {
   WORD machine;
 };
 
-// The shipped modules: this tree's x86_64 build and, when built, the i686 one.
+// The architecture of this tree's builds (the modules beside this program).
+struct TreeArchitecture {
+  const char* name;
+  WORD machine;
+};
+#ifdef _WIN64
+constexpr TreeArchitecture kThisTree{"x86_64", IMAGE_FILE_MACHINE_AMD64};
+#else
+constexpr TreeArchitecture kThisTree{"i686", IMAGE_FILE_MACHINE_I386};
+#endif
+
+// The shipped modules: this tree's build and, in the 64-bit tree, the i686 one when built.
 std::vector<ModuleUnderTest> ShippedModules() {
-  std::vector<ModuleUnderTest> modules{{"x86_64", ModuleBesideTest(L"drvhelp.dll"), IMAGE_FILE_MACHINE_AMD64}};
+  std::vector<ModuleUnderTest> modules{{kThisTree.name, ModuleBesideTest(L"drvhelp.dll"), kThisTree.machine}};
   const std::wstring i686 = I686ModulePath();
-  if (!i686.empty()) modules.push_back({"i686", i686, IMAGE_FILE_MACHINE_I386});
+  if (kThisTree.machine != IMAGE_FILE_MACHINE_I386 && !i686.empty()) {
+    modules.push_back({"i686", i686, IMAGE_FILE_MACHINE_I386});
+  }
   return modules;
 }
 
@@ -125,7 +138,7 @@ TEST(DrvhelpResources, TheI686ModuleIsReadHere) {
 
 TEST(DrvhelpResources, StringsAndDialogsExistInExactlyTheTablesLanguages) {
   std::vector<ModuleUnderTest> modules = ShippedModules();
-  modules.push_back({"test variant", ModuleBesideTest(L"testvariant\\drvhelp.dll"), IMAGE_FILE_MACHINE_AMD64});
+  modules.push_back({"test variant", ModuleBesideTest(L"testvariant\\drvhelp.dll"), kThisTree.machine});
   for (const auto& m : modules) {
     SCOPED_TRACE(m.name);
     EXPECT_EQ(MachineOf(m.path), m.machine);

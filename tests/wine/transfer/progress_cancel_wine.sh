@@ -74,8 +74,7 @@ done
 # 2. A string table that scales the progress dialog by 1.5 (in place of the installed one,
 #    put back afterwards): the dialog is 1.5 times the size measured above, truncated.
 plain_size=$(sed -n 's/^size //p' "$work/driver-native.out" | tr -d '\r')
-sysdir=$WINEPREFIX/drive_c/windows/system32
-case "$("$TANZ_SOURCE_DIR/testbed/wine/pe-loader.sh" "$bin/T7310TDS.ds")" in */wine64) ;; *) sysdir=$WINEPREFIX/drive_c/windows/syswow64 ;; esac
+sysdir=$source_system_dir
 cp "$sysdir/T7310STR.tbl" "$work/installed.tbl"
 restore_table() { cp "$work/installed.tbl" "$sysdir/T7310STR.tbl"; }
 trap 'restore_table; cleanup' EXIT

@@ -10,8 +10,8 @@ sim=$1
 
 make_work
 sim_pid=
-# The data source reads its string table from the system folder of the prefix.
-table=$WINEPREFIX/drive_c/windows/system32/T7310STR.tbl
+# The data source reads its string table from the system folder of its architecture.
+table=$source_system_dir/T7310STR.tbl
 cp "$table" "$work/T7310STR.tbl.stock"
 cleanup() {
   cp "$work/T7310STR.tbl.stock" "$table"

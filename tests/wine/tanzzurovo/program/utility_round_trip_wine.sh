@@ -10,14 +10,22 @@
 # address and connects, without the utility. An address typed in the utility connects
 # and empties MACAddr. Cancel instead: the open fails as cancelled, with no message
 # beyond the data source's question.
+# The utility is a 64-bit program: a 32-bit tree's data source starts that of the 64-bit
+# tree beside it (the test skips when that is not built).
 #   utility_round_trip_wine.sh DEVICESIM
 set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
+utility_bin=$TANZ_BUILD_DIR/bin
+[ -f "$utility_bin/T7310NUT.exe" ] || utility_bin=$TANZ_BUILD_DIR/../win64/bin
+if [ ! -f "$utility_bin/testvariant/T7310NUT.exe" ]; then
+  echo "SKIPPED: the 64-bit tree beside this one has not built the set-up utility"
+  exit 77
+fi
 address=127.0.63.1 moved=127.0.63.2 mac=00:80:92:63:00:01
 caption="NORVEL TASCOMI tessaline 7310MF Network Setup"
 drive_c=$WINEPREFIX/drive_c
-utility="$drive_c/Program Files/NORVEL TASCOMI/tessaline 7310MF/Scanner/T7310NUT.exe"
+utility="$source_programs_dir/NORVEL TASCOMI/tessaline 7310MF/Scanner/T7310NUT.exe"
 address_file="$drive_c/Program Files (x86)/NORVEL TASCOMI/tessaline 7310MF/Scanner/ZurOvo.dat"
 make_work
 sim_pid= agent_pid=
@@ -35,7 +43,7 @@ failures=0
 
 # The utility's test build where the data source starts it.
 cp "$utility" "$work/shipped.exe" || exit 1
-cp "$TANZ_BUILD_DIR/bin/testvariant/T7310NUT.exe" "$utility" || exit 1
+cp "$utility_bin/testvariant/T7310NUT.exe" "$utility" || exit 1
 
 # The scanner and its SNMP agent on their own loopback address; both answer the
 # utility's and the data source's searches through the loopback broadcast.
