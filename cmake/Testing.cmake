@@ -50,6 +50,16 @@ function(_tanz_use_test_pch name pch)
   endif()
 endfunction()
 
+# The simulated devices of a tree's tests listen in a range of the loopback network of their
+# own, 127.<octet>.x.y (a device's port is fixed), so that the tests of two trees, run in one
+# CTest run, never want the same address; the scripts and programs take the octet from
+# TANZ_LOOPBACK_OCTET. The native tree's own devices pick addresses from 127.50.0.0 upwards.
+if(TANZ_PLATFORM STREQUAL win32)
+  set(TANZ_LOOPBACK_OCTET 32)
+else()
+  set(TANZ_LOOPBACK_OCTET 0)
+endif()
+
 # Wine sessions: the tests of a tree run in a few sessions, each a prefix with its own wine
 # server and X display, so that tests that change a session's state (registry, spooler,
 # system folder, desktop) wait only for the tests of their own session. Within a session
@@ -96,6 +106,7 @@ function(tanz_wine_session test)
   # run in the same UTF-8 locale whatever the caller's is (a test may set another after this).
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
     "TANZ_WINE_SESSION=${session}" "WINEPREFIX=${session}/prefix" "WINEDEBUG=-all"
+    "TANZ_LOOPBACK_OCTET=${TANZ_LOOPBACK_OCTET}"
     "LANG=C.UTF-8" "LC_ALL=" "LANGUAGE=")
   get_property(has_timeout TEST ${test} PROPERTY TIMEOUT SET)
   if(NOT has_timeout)

@@ -15,6 +15,10 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="sane.ds=n;gphoto2.ds=d"
 export TANZ_SHIM_SOURCE='C:\tanz-test\ts7310mf\T7310TDS.ds'
 host=$TANZ_BUILD_DIR/bin/tanzhost.exe
+# loopback N.M: the address 127.T.N.M in this tree's range of the loopback network (T is
+# TANZ_LOOPBACK_OCTET, one per tree), so that the devices of two trees' tests never want
+# the same address (a device's port is fixed).
+loopback() { echo "127.${TANZ_LOOPBACK_OCTET:-0}.$1"; }
 # The prefix's system and Program Files folders as the data source of this tree sees them
 # (its resource library and string table lie in the first; it starts the set-up utility
 # from the second): syswow64 and Program Files (x86) for a 32-bit source in the 64-bit prefix.
