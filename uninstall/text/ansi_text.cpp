@@ -174,10 +174,13 @@ std::size_t TextLength(std::string_view a) { return a.size(); }
 bool IsEmptyText(std::string_view a) { return a.empty(); }
 
 void AddBackslash(std::string& text) {
-  if (text.empty()) return;
-  const std::size_t last = FindLastChar(text, '\\');
-  if (last != std::string::npos && last + 1 == text.size()) return;
+  if (text.empty() || EndsWithBackslash(text)) return;
   AppendText(text, "\\");
+}
+
+bool EndsWithBackslash(std::string_view text) {
+  const std::size_t last = FindLastChar(text, '\\');
+  return last != std::string_view::npos && last + 1 == text.size();
 }
 
 }  // namespace uninstall

@@ -62,5 +62,7 @@ bool IsEmptyText(std::string_view a);
 
 // Appends "\" when the last character is not one; an empty text stays empty.
 void AddBackslash(std::string& text);
+// Whether the last character (not a trail byte) is "\".
+bool EndsWithBackslash(std::string_view text);
 
 }  // namespace uninstall
