@@ -95,8 +95,11 @@ RegistryDecision CheckClassesKey(const std::vector<std::string>& names, Registry
   const char first = names[0].front();
   if (first == '.' || first == '*') return Refused(Refusal::kClassInUse);
   if (classes.NamedByFileType(names[0])) return Refused(Refusal::kClassInUse);
-  for (std::size_t count = 1; count <= names.size(); ++count) {
-    if (classes.HasShellVerbs(Joined(names, count))) return Refused(Refusal::kClassInUse);
+  std::string path;
+  for (const std::string& name : names) {
+    if (!path.empty()) path += '\\';
+    path += name;
+    if (classes.HasShellVerbs(path)) return Refused(Refusal::kClassInUse);
   }
   return Allowed(deletion, false);
 }
