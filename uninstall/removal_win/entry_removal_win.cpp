@@ -18,6 +18,7 @@
 #include "uninstall/rules/deletion_rules.h"
 #include "uninstall/rules/file_name_rules.h"
 #include "uninstall/rules/ini_key_removal.h"
+#include "uninstall/rules/kept_objects.h"
 #include "uninstall/rules/oem_paths_sweep.h"
 #include "uninstall/rules/tree_deletion.h"
 #include "uninstall/text/ansi_text.h"
@@ -265,9 +266,7 @@ void RemoveFiles(UninstallDatabase& database, const FileDirectories& directories
     if (file.empty()) continue;
     const std::optional<std::string> name = PlainFileNameOf(file, file);
     if (!name) continue;
-    const bool driverNeedsIt = std::any_of(driverFiles.begin(), driverFiles.end(),
-                                           [&](const std::string& driverFile) { return TextsEqual(driverFile, *name); });
-    if (driverNeedsIt) {
+    if (IsFileOfInstalledDriver(*name, driverFiles)) {
       LogRefusal(file, "a file of an installed driver");
       continue;
     }

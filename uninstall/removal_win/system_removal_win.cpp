@@ -9,6 +9,7 @@
 #include "uninstall/platform/special_directory_win.h"
 #include "uninstall/platform/win_handles_win.h"
 #include "uninstall/rules/file_name_rules.h"
+#include "uninstall/rules/kept_objects.h"
 #include "uninstall/rules/oem_inf_match.h"
 #include "uninstall/text/ansi_text.h"
 
@@ -123,7 +124,7 @@ void RemoveServices(UninstallDatabase& database) {
   if (!manager) return;
   for (const std::string& name : database.removeSet.List(ListKind::Services)) {
     if (name.empty()) continue;
-    if (TextsEqual(name, "Spooler")) {
+    if (IsPrintSpoolerService(name)) {
       LogRefusal(name, "the print service");
       continue;
     }
