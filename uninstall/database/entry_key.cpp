@@ -6,11 +6,6 @@
 namespace uninstall {
 namespace {
 
-std::string Unquoted(std::string text) {
-  TrimChar(text, '"');
-  return text;
-}
-
 // The key as the registry reads it: one text for every spelling of one key (doubled or
 // trailing backslashes, the views that show a key under a second path). A root the
 // removal does not know keeps its text.

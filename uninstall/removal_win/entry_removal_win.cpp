@@ -34,25 +34,6 @@ std::string Special(int id, const OsInfo& os) {
   return FolderPath(parts);
 }
 
-std::string Stripped(std::string text) {
-  TrimChar(text, '"');
-  return text;
-}
-
-// Splits at the first commas into at most count parts (the rest stays in the last).
-std::vector<std::string> SplitEntry(const std::string& entry, std::size_t count) {
-  std::vector<std::string> parts;
-  std::string rest = entry;
-  while (parts.size() + 1 < count) {
-    std::optional<std::string> next = SplitAt(rest, ',');
-    parts.push_back(rest);
-    if (!next) return parts;
-    rest = *next;
-  }
-  parts.push_back(rest);
-  return parts;
-}
-
 // The file of a Files entry in the flat, searched and OEMPaths folders; name is the
 // entry's plain file name, file the entry up to its "=".
 void DeleteFileEverywhere(UninstallDatabase& database, const FileDirectories& directories, const std::string& file,
@@ -132,11 +113,11 @@ void RemoveShortcuts(UninstallDatabase& database) {
   SortAndUnique(entries);
   WindowsFolderResolver resolver;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    std::vector<std::string> parts = SplitEntry(*it, 3);
+    std::vector<std::string> parts = SplitAtFirst(*it, ',', 3);
     parts.resize(3);
-    const std::string group = Stripped(parts[0]);
-    const std::string shortcut = Stripped(parts[1]);
-    const std::string location = Stripped(parts[2]);
+    const std::string group = Unquoted(parts[0]);
+    const std::string shortcut = Unquoted(parts[1]);
+    const std::string location = Unquoted(parts[2]);
     if (group.empty()) continue;
     if (const Refusal refusal = CheckShortcutGroup(group); refusal != Refusal::kNone) {
       LogRefusal(group, RefusalName(refusal));
@@ -193,7 +174,7 @@ void RemoveIniEntries(UninstallDatabase& database) {
   char windows[MAX_PATH] = {};
   if (GetWindowsDirectoryA(windows, MAX_PATH) == 0) return;
   for (const std::string& entry : database.removeSet.List(ListKind::DeleteIni)) {
-    std::vector<std::string> parts = SplitEntry(entry, 4);
+    std::vector<std::string> parts = SplitAtFirst(entry, ',', 4);
     if (parts.size() < 3 || parts[0].empty() || parts[1].empty() || parts[2].empty()) continue;
     const std::optional<std::string> file = PlainFileNameOf(parts[0], entry);
     if (!file) continue;
@@ -228,10 +209,10 @@ void RemoveIniEntries(UninstallDatabase& database) {
 void RemoveLoadRunEntries(UninstallDatabase& database, ResourceStrings& strings) {
   const std::string runKey = strings.Load(kStringRunKey);
   for (const std::string& entry : database.removeSet.List(ListKind::DeleteLoadRun)) {
-    std::vector<std::string> parts = SplitEntry(entry, 2);
+    std::vector<std::string> parts = SplitAtFirst(entry, ',', 2);
     if (parts.size() < 2) continue;
-    const std::string value = Stripped(parts[0]);
-    const std::string program = Stripped(parts[1]);
+    const std::string value = Unquoted(parts[0]);
+    const std::string program = Unquoted(parts[1]);
     if (value.empty() || program.empty() || runKey.empty()) continue;
     UniqueRegistryKey key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, runKey.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.put()) !=

@@ -14,35 +14,9 @@ namespace {
 // A registry link leads any number of names to another key; a chain of them ends here.
 constexpr int kMaxLinkHops = 16;
 
-std::string Stripped(std::string text) {
-  TrimChar(text, '"');
-  return text;
-}
-
-// Splits at the first commas into at most count parts (the rest stays in the last).
-std::vector<std::string> SplitEntry(const std::string& entry, std::size_t count) {
-  std::vector<std::string> parts;
-  std::string rest = entry;
-  while (parts.size() + 1 < count) {
-    std::optional<std::string> next = SplitAt(rest, ',');
-    parts.push_back(rest);
-    if (!next) return parts;
-    rest = *next;
-  }
-  parts.push_back(rest);
-  return parts;
-}
-
 std::vector<std::string> Names(const std::string& path) {
-  std::vector<std::string> names;
-  std::string rest = NormalKeyPath(path);
-  while (!rest.empty()) {
-    std::optional<std::string> next = SplitAt(rest, '\\');
-    names.push_back(rest);
-    if (!next) break;
-    rest = *next;
-  }
-  return names;
+  const std::vector<std::string_view> names = NonEmptyNames(path, "\\");
+  return std::vector<std::string>(names.begin(), names.end());
 }
 
 std::string Joined(const std::vector<std::string>& names, std::size_t from, std::size_t to) {
@@ -219,13 +193,13 @@ void RemoveRegistryKeys(UninstallDatabase& database) {
   std::reverse(entries.begin(), entries.end());
   WindowsClassUse classes;
   for (const std::string& entry : entries) {
-    std::vector<std::string> parts = SplitEntry(CutToWidth(entry, 255), 4);
+    std::vector<std::string> parts = SplitAtFirst(CutToWidth(entry, 255), ',', 4);
     if (parts.size() < 3) continue;
-    const std::string rootText = Stripped(parts[0]);
+    const std::string rootText = Unquoted(parts[0]);
     const std::optional<RegistryRoot> root = ParseRegistryRoot(rootText);
-    const std::string key = Stripped(parts[1]);
-    const std::string valueName = Stripped(parts[2]);
-    const std::string flag = parts.size() > 3 ? Stripped(parts[3]) : std::string();
+    const std::string key = Unquoted(parts[1]);
+    const std::string valueName = Unquoted(parts[2]);
+    const std::string flag = parts.size() > 3 ? Unquoted(parts[3]) : std::string();
     if (!root || key.empty()) continue;
     const RegistryDeletion deletion = !valueName.empty()                 ? RegistryDeletion::kValue
                                       : !flag.empty() && flag[0] == '1' ? RegistryDeletion::kKeyTree

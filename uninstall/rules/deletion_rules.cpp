@@ -10,20 +10,7 @@ namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The folder names of a path after its root, double-byte aware; empty names dropped.
-std::vector<std::string_view> FolderNames(std::string_view path) {
-  std::vector<std::string_view> names;
-  std::size_t start = 0;
-  for (std::size_t pos = 0; pos <= path.size();) {
-    const bool atEnd = pos == path.size();
-    const std::size_t length = atEnd ? 1 : CharLengthAt(path, pos);
-    if (atEnd || (length == 1 && IsSeparator(path[pos]))) {
-      if (pos > start) names.push_back(path.substr(start, pos - start));
-      start = pos + 1;
-    }
-    pos += length;
-  }
-  return names;
-}
+std::vector<std::string_view> FolderNames(std::string_view path) { return NonEmptyNames(path, "\\/"); }
 
 // The file system drops trailing dots and blanks from a name, so "..." or ". ." lead
 // where ".." does.

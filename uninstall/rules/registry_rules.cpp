@@ -10,18 +10,8 @@ constexpr const char* kMakerKey[] = {"SOFTWARE", "NORVEL TASCOMI"};
 constexpr const char* kGuidLists[] = {"CLSID", "AppID", "TypeLib", "Interface"};
 
 std::vector<std::string> KeyNames(std::string_view key) {
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  for (std::size_t pos = 0; pos <= key.size();) {
-    const bool atEnd = pos == key.size();
-    const std::size_t length = atEnd ? 1 : CharLengthAt(key, pos);
-    if (atEnd || (length == 1 && key[pos] == '\\')) {
-      if (pos > start) names.emplace_back(key.substr(start, pos - start));
-      start = pos + 1;
-    }
-    pos += length;
-  }
-  return names;
+  const std::vector<std::string_view> names = NonEmptyNames(key, "\\");
+  return std::vector<std::string>(names.begin(), names.end());
 }
 
 bool Is(const std::vector<std::string>& names, std::size_t index, const char* name) {

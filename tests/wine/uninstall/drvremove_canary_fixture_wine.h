@@ -516,8 +516,49 @@ class DrvremoveCanaryTest : public ::testing::Test {
     }
   }
 
+  // The next run's refusals go to a fresh log too (the test build appends each line).
+  static std::string BeginRefusalLog() {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string path = std::string(temp) + "drvcanary_refusals.log";
+    DeleteFileA(path.c_str());
+    SetEnvironmentVariableA("TANZ_REFUSAL_LOG", path.c_str());
+    return path;
+  }
+
+  // What the run logged, each line ended by "\n" (it is written as text); the log goes.
+  static std::string EndRefusalLog(const std::string& path) {
+    SetEnvironmentVariableA("TANZ_REFUSAL_LOG", nullptr);
+    std::string log = FileText(path);
+    log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
+    DeleteFileA(path.c_str());
+    return log;
+  }
+
   std::string driverDir_;
   std::string boxLog_;
+};
+
+// The rows of the canary run beyond the fixture's two printers: each adds printers, runs
+// /NOPICK /PRN:<maker's driver> and compares the snapshots taken around the run.
+class DrvremoveCanaryRowTest : public DrvremoveCanaryTest {
+ protected:
+  struct Before {
+    std::map<std::string, std::string> canary;
+    std::map<std::string, std::string> pending;
+    std::map<std::string, test::RegExport> registry;
+  };
+
+  Before Snapshot() const {
+    Before before{Canary(), {}, test::ExportKeys(kExportedRoots)};
+    SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, before.pending);
+    return before;
+  }
+
+  DWORD RunNoPick() { return Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [](HANDLE, HWND) {}); }
+
+  // The run ends as the user closes it: IDOK; the message boxes it showed are in the log.
+  void ExpectRunEnded(DWORD code) const { EXPECT_EQ(code, static_cast<DWORD>(IDOK)) << FileText(boxLog_); }
 };
 
 }  // namespace uninstall::canary

@@ -2,6 +2,7 @@
 // unchanged after the run) for the user's ways of running it and for printers of the maker
 // in several arrangements.
 #include "drvremove_canary_fixture_wine.h"
+#include "tests/wine/uninstall/uninstall_wine_support.h"
 
 namespace uninstall {
 namespace {
@@ -17,11 +18,7 @@ TEST_F(DrvremoveCanaryTest, NoPickRemovesTheNamedMakersPrinterAndLeavesEverythin
                                                    ",ADD\r\n[ADD.Files]\r\n" + folder.file + "\r\n");
     PutFile(driverDir_ + "\\" + folder.file, "maker");
   }
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  const std::string refusals = std::string(temp) + "drvcanary_refusals.log";
-  DeleteFileA(refusals.c_str());
-  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", refusals.c_str());
+  const std::string refusals = BeginRefusalLog();
 
   const std::map<std::string, std::string> before = Canary();
   ASSERT_EQ(before.at("foreign printer"), "present");
@@ -33,16 +30,14 @@ TEST_F(DrvremoveCanaryTest, NoPickRemovesTheNamedMakersPrinterAndLeavesEverythin
   EXPECT_EQ(Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [](HANDLE, HWND) {}),
             static_cast<DWORD>(IDOK))
       << FileText(boxLog_);
-  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", nullptr);
+  const std::string log = EndRefusalLog(refusals);
   ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
   for (const ScriptFolder& folder : folders) {
     EXPECT_FALSE(Exists(driverDir_ + "\\" + folder.file)) << folder.folder;
   }
-  const std::string log = FileText(refusals);
   for (const std::string& link : {LinkPath(), std::string(kOemPathsLink)}) {
     EXPECT_NE(log.find("drvremove: left alone: " + link + " (reparse point)"), std::string::npos) << log;
   }
-  DeleteFileA(refusals.c_str());
   std::map<std::string, test::RegExport> exportedAfter = test::ExportKeys(kExportedRoots);
   // The saved branch reads back under the names reg export uses.
   EXPECT_EQ(exportedBefore["HKLM\\SOFTWARE"]["HKEY_LOCAL_MACHINE\\SOFTWARE\\OTHER\\SUB"],
@@ -52,28 +47,6 @@ TEST_F(DrvremoveCanaryTest, NoPickRemovesTheNamedMakersPrinterAndLeavesEverythin
     DropTheMakersDriver(exported);
   });
 }
-
-// The rows of the canary run beyond the fixture's two printers: each adds printers, runs
-// /NOPICK /PRN:<maker's driver> and compares the snapshots taken around the run.
-class DrvremoveCanaryRowTest : public DrvremoveCanaryTest {
- protected:
-  struct Before {
-    std::map<std::string, std::string> canary;
-    std::map<std::string, std::string> pending;
-    std::map<std::string, test::RegExport> registry;
-  };
-
-  Before Snapshot() const {
-    Before before{Canary(), {}, test::ExportKeys(kExportedRoots)};
-    SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, before.pending);
-    return before;
-  }
-
-  DWORD RunNoPick() { return Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [](HANDLE, HWND) {}); }
-
-  // The run ends as the user closes it: IDOK; the message boxes it showed are in the log.
-  void ExpectRunEnded(DWORD code) const { EXPECT_EQ(code, static_cast<DWORD>(IDOK)) << FileText(boxLog_); }
-};
 
 std::string DefaultPrinter() {
   char name[MAX_PATH] = {};
@@ -166,22 +139,16 @@ TEST_F(DrvremoveCanaryRowTest, AMaskedPrinterGoesWithThePrinterItStandsForAndSta
 TEST_F(DrvremoveCanaryRowTest, AForeignPrinterOnTheMakersDriverKeepsTheDriverAndItsFiles) {
   ASSERT_TRUE(AddPrinterOn(kForeignOnMakersDriver, kMakerDriver));
   ASSERT_EQ(FileText(driverDir_ + "\\3\\canary_maker.dll"), "maker");
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  const std::string refusals = std::string(temp) + "drvcanary_refusals.log";
-  DeleteFileA(refusals.c_str());
-  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", refusals.c_str());
+  const std::string refusals = BeginRefusalLog();
   Before before = Snapshot();
 
   ExpectRunEnded(RunNoPick());
-  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", nullptr);
+  const std::string log = EndRefusalLog(refusals);
 
   ExpectOnlyTheMakersObjectsGone(before.canary, before.pending, /*driverInUse=*/true);
   EXPECT_TRUE(PrinterExists(kForeignOnMakersDriver));
-  const std::string log = FileText(refusals);
   EXPECT_NE(log.find("drvremove: left alone: canary_maker.dll (a file of an installed driver)"), std::string::npos)
       << log;
-  DeleteFileA(refusals.c_str());
   std::map<std::string, test::RegExport> after = test::ExportKeys(kExportedRoots);
   ExpectRegistryAlike(before.registry, after, DropWhatTheRemovalTakes);
 }
@@ -300,15 +267,7 @@ TEST_F(DrvremoveCanaryTest, TheFinishedChecklistStandsUnderTheCompletionPrompt) 
   EXPECT_FALSE(PrinterExists(kMakerPrinter));
 }
 
-DWORD SpoolerState() {
-  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
-  SC_HANDLE service = manager ? OpenServiceA(manager, "Spooler", SERVICE_QUERY_STATUS) : nullptr;
-  SERVICE_STATUS status = {};
-  const bool read = service && QueryServiceStatus(service, &status);
-  if (service) CloseServiceHandle(service);
-  if (manager) CloseServiceHandle(manager);
-  return read ? status.dwCurrentState : 0;
-}
+using test::SpoolerState;
 
 // Enter, Esc and the close box while the removal runs with the spooler stopped (steps 8 to
 // 16): the removal goes on to its end and starts the spooler again. The main window used
@@ -393,22 +352,16 @@ TEST_P(DrvremoveHostileScriptTest, LeavesTheCanaryAndLogsTheRefusal) {
                                                "[CAN.DeleteLoadRun]\r\nCanaryMaker,canary_maker.exe\r\n"
                                                "[CAN.DeleteIni]\r\ndrvcanary.ini,Sec,CanaryKey\r\n" +
                                                GetParam().sections);
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  const std::string refusals = std::string(temp) + "drvcanary_refusals.log";
-  DeleteFileA(refusals.c_str());
-  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", refusals.c_str());
+  const std::string refusals = BeginRefusalLog();
   const std::map<std::string, std::string> before = Canary();
   std::map<std::string, std::string> pendingBefore;
   SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingBefore);
 
   Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [](HANDLE, HWND) {});
-  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", nullptr);
+  const std::string log = EndRefusalLog(refusals);
 
   ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
-  const std::string log = FileText(refusals);
   for (const char* refusal : GetParam().refusals) EXPECT_NE(log.find(refusal), std::string::npos) << refusal << "\n" << log;
-  DeleteFileA(refusals.c_str());
 }
 
 const HostileScript kHostileScripts[] = {

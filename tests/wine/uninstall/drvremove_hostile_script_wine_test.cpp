@@ -137,10 +137,10 @@ struct HostileEntry {
   std::string refusal;
 };
 
-class DrvremoveEveryHostileEntryTest : public DrvremoveCanaryTest {
+class DrvremoveEveryHostileEntryTest : public DrvremoveCanaryRowTest {
  protected:
   void SetUp() override {
-    DrvremoveCanaryTest::SetUp();
+    DrvremoveCanaryRowTest::SetUp();
     if (HasFatalFailure()) return;
     commonPrograms_ = ProgramsFolder(CSIDL_COMMON_PROGRAMS);
     userPrograms_ = ProgramsFolder(CSIDL_PROGRAMS);
@@ -258,7 +258,7 @@ class DrvremoveEveryHostileEntryTest : public DrvremoveCanaryTest {
     RegDeleteTreeA(HKEY_CLASSES_ROOT, kOwnClass);
     RegDeleteTreeA(HKEY_CLASSES_ROOT, "CLSID\\{0F7310AA");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, kRegistryLinkParent);
-    DrvremoveCanaryTest::TearDown();
+    DrvremoveCanaryRowTest::TearDown();
   }
 
   // The hostile entries, each with the refusal the log must show.
@@ -385,24 +385,15 @@ class DrvremoveEveryHostileEntryTest : public DrvremoveCanaryTest {
 
 TEST_F(DrvremoveEveryHostileEntryTest, EveryCanaryStaysEveryRefusalIsLoggedAndTheMakersEntriesGo) {
   PutFile(driverDir_ + "\\" + kScriptName, Script());
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  const std::string refusals = std::string(temp) + "drvcanary_refusals.log";
-  DeleteFileA(refusals.c_str());
-  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", refusals.c_str());
-  const std::map<std::string, std::string> before = Canary();
+  const std::string refusals = BeginRefusalLog();
+  Before before = Snapshot();
   const std::map<std::string, std::string> moreBefore = MoreCanaries();
-  std::map<std::string, std::string> pendingBefore;
-  SnapshotKey(HKEY_LOCAL_MACHINE, kPendingKey, pendingBefore);
-  std::map<std::string, test::RegExport> exportedBefore = test::ExportKeys(kExportedRoots);
 
-  EXPECT_EQ(Run(std::string("/NOPICK /PRN:\"") + kMakerDriver + "\"", [](HANDLE, HWND) {}),
-            static_cast<DWORD>(IDOK))
-      << FileText(boxLog_);
-  SetEnvironmentVariableA("TANZ_REFUSAL_LOG", nullptr);
+  ExpectRunEnded(RunNoPick());
+  const std::string log = EndRefusalLog(refusals);
 
   // Every canary as it was.
-  ExpectOnlyTheMakersObjectsGone(before, pendingBefore);
+  ExpectOnlyTheMakersObjectsGone(before.canary, before.pending);
   const std::map<std::string, std::string> moreAfter = MoreCanaries();
   for (const auto& [what, state] : moreBefore) {
     const auto found = moreAfter.find(what);
@@ -410,13 +401,10 @@ TEST_F(DrvremoveEveryHostileEntryTest, EveryCanaryStaysEveryRefusalIsLoggedAndTh
   }
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kRegistryLinkParent));
   // Each refusal logged.
-  std::string log = FileText(refusals);
-  log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());  // written as text
   for (const HostileEntry& entry : HostileEntries()) {
     EXPECT_NE(log.find("drvremove: left alone: " + entry.refusal + "\n"), std::string::npos)
         << entry.line << "\n" << log;
   }
-  DeleteFileA(refusals.c_str());
   // The script's own entries gone.
   for (const char* printer : {kClassPrinter, kExePrinter, kBinaryPrinter}) EXPECT_FALSE(PrinterExists(printer));
   EXPECT_FALSE(Exists(driverDir_ + "\\" + kDoubleByteFile));
@@ -425,8 +413,8 @@ TEST_F(DrvremoveEveryHostileEntryTest, EveryCanaryStaysEveryRefusalIsLoggedAndTh
   EXPECT_FALSE(Exists(std::string(kInfFolder) + "oem7340.inf"));
   EXPECT_FALSE(Exists(std::string(kInfFolder) + "oem7340.PNF"));
   // And nothing else of the registry's exported branches.
-  std::map<std::string, test::RegExport> exportedAfter = test::ExportKeys(kExportedRoots);
-  ExpectRegistryAlike(exportedBefore, exportedAfter, [](test::RegExport& exported) {
+  std::map<std::string, test::RegExport> after = test::ExportKeys(kExportedRoots);
+  ExpectRegistryAlike(before.registry, after, [](test::RegExport& exported) {
     DropWhatTheRemovalTakes(exported);
     DropTheMakersDriver(exported);
     for (const char* printer : {kClassPrinter, kExePrinter, kBinaryPrinter}) DropPrinter(exported, printer);
