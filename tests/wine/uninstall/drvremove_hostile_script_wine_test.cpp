@@ -183,6 +183,7 @@ class DrvremoveEveryHostileEntryTest : public DrvremoveCanaryRowTest {
     ASSERT_FALSE(longNamedShort_.empty());
     ASSERT_NE(longNamedShort_, "canary_long_name.dll") << "Wine gives every long name a short one";
     PutFile(std::string(kLinkedCanary) + "\\canary_shortcut.ini", "canary");
+    PutFile(std::string(kLinkedCanary) + "\\canary_startup.ini", "canary");
     CreateDirectoryA((std::string(kLinkedCanary) + "\\sub").c_str(), nullptr);
     PutFile(std::string(kLinkedCanary) + "\\sub\\canary_maker.dll", "canary");
     for (const std::string& link : {std::string(kFolderLink), userPrograms_ + "\\" + kLinkedGroup}) {
@@ -239,6 +240,7 @@ class DrvremoveEveryHostileEntryTest : public DrvremoveCanaryRowTest {
                                     group + "\\" + kMakerShortcut, group + "\\" + kDoubleByteShortcut,
                                     std::string(kLongNamed), std::string(kOtherDll),
                                     std::string(kLinkedCanary) + "\\canary_shortcut.ini",
+                                    std::string(kLinkedCanary) + "\\canary_startup.ini",
                                     std::string(kLinkedCanary) + "\\sub\\canary_maker.dll"}) {
       DeleteFileA(file.c_str());
     }
@@ -277,8 +279,8 @@ class DrvremoveEveryHostileEntryTest : public DrvremoveCanaryRowTest {
         // shortcut names that leave their folder, and a group folder that is a link
         {"Shortcuts", "CanaryGroup," + climb + "canary\\canary_shortcut.ini",
          "CanaryGroup," + climb + "canary\\canary_shortcut.ini (" + kNotPlain + ")"},
-        {"Shortcuts", "CanaryGroup," + climb + "canary\\canary_shortcut.ini,STARTUP",
-         "CanaryGroup," + climb + "canary\\canary_shortcut.ini (" + kNotPlain + ")"},
+        {"Shortcuts", "CanaryStartup," + climb + "canary\\canary_startup.ini,STARTUP",
+         "CanaryStartup," + climb + "canary\\canary_startup.ini (" + kNotPlain + ")"},
         {"Shortcuts", std::string(kLinkedGroup) + ",canary_maker.dll",
          userPrograms_ + "\\" + kLinkedGroup + "\\ (" + kLink + ")"},
         // file names that name a folder, a pattern, a short name or a second spelling
