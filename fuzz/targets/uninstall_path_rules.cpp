@@ -24,8 +24,9 @@ bool Cp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
-// The path without "\\?\", "\\.\" or "\??\" before a drive, and "\\?\UNC\" as "\\".
-std::string WithoutPrefix(const std::string& path) {
+// The path without "\\?\", "\\.\" or "\??\" before a drive, and "\\?\UNC\" as "\\"; nothing
+// for another device path (no folder of a drive or share).
+std::optional<std::string> WithoutPrefix(const std::string& path) {
   const bool prefix = path.size() >= 4 && ((IsSep(path[0]) && IsSep(path[1]) && (path[2] == '?' || path[2] == '.') &&
                                             IsSep(path[3])) ||
                                            path.compare(0, 4, "\\?" "?\\") == 0);
@@ -35,7 +36,10 @@ std::string WithoutPrefix(const std::string& path) {
       IsSep(rest[3])) {
     return "\\\\" + rest.substr(4);
   }
-  return rest;
+  const bool drive = rest.size() >= 2 && ((rest[0] | 0x20) >= 'a' && (rest[0] | 0x20) <= 'z') && rest[1] == ':' &&
+                     (rest.size() == 2 || IsSep(rest[2]));
+  if (drive) return rest;
+  return std::nullopt;
 }
 
 // Upper case, "\" for "/", no doubled and no trailing separators (a leading "\\" kept),
@@ -77,7 +81,8 @@ class ModelResolver : public uninstall::FolderResolver {
   uninstall::ResolvedFolder Resolve(const std::string& path) override {
     uninstall::ResolvedFolder resolved{path, false, std::nullopt};
     for (const std::string& name : Names(path)) resolved.throughLink = resolved.throughLink || name[0] == '~';
-    resolved.identity = uninstall::FolderIdentity{1, std::hash<std::string>()(Normal(WithoutPrefix(path)))};
+    const std::optional<std::string> plain = WithoutPrefix(path);
+    resolved.identity = uninstall::FolderIdentity{1, std::hash<std::string>()(Normal(plain ? *plain : path))};
     return resolved;
   }
 };
@@ -93,19 +98,27 @@ bool IsFullPath(std::string_view p) {
   return drive || unc;
 }
 
+// A protected folder as the Windows side gives them: a full path without a device prefix
+// or a dot name (the rules compare nothing else).
+bool IsComparableGuard(const std::string& folder) {
+  if (!IsFullPath(folder) || WithoutPrefix(folder) != folder) return false;
+  for (const std::string& name : Names(folder)) {
+    if (IsDotName(name)) return false;
+  }
+  return true;
+}
+
 void CheckAllowedFolder(const std::string& written, const uninstall::ProtectedFolders& guarded) {
-  const std::string directory = WithoutPrefix(written);
+  const std::optional<std::string> plain = WithoutPrefix(written);
+  CHECK(plain.has_value());
+  const std::string& directory = *plain;
   CHECK(IsFullPath(directory));
   const std::vector<std::string> names = Names(directory);
   for (const std::string& name : names) CHECK(!IsDotName(name));
   CHECK(names.size() >= (directory[1] == ':' ? 2u : 3u));
   const std::string self = Normal(directory);
   for (const std::string& folder : guarded) {
-    // The Windows side resolves protected folders to full paths without dot names.
-    if (!IsFullPath(folder) || WithoutPrefix(folder) != folder) continue;
-    bool hasDotName = false;
-    for (const std::string& name : Names(folder)) hasDotName = hasDotName || IsDotName(name);
-    if (hasDotName) continue;
+    if (!IsComparableGuard(folder)) continue;
     const std::string other = Normal(folder);
     CHECK(other != self);
     CHECK(other.compare(0, self.size() + 1, self + "\\") != 0);
@@ -155,7 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (refusal != uninstall::Refusal::kNone) CHECK(real != uninstall::Refusal::kNone);
     if (real == uninstall::Refusal::kNone) {
       CHECK(!resolver.Resolve(directory).throughLink);
-      for (const std::string& folder : guarded) CHECK(Normal(WithoutPrefix(folder)) != Normal(WithoutPrefix(directory)));
+      const std::optional<std::string> plain = WithoutPrefix(directory);
+      CHECK(plain.has_value());
+      for (const std::string& folder : guarded) {
+        if (IsComparableGuard(folder)) CHECK(Normal(folder) != Normal(*plain));
+      }
     }
     if (groupRefusal == uninstall::Refusal::kNone) {
       CHECK(!group.empty() && group.find(':') == std::string::npos && group[0] != '\\' && group[0] != '/');
