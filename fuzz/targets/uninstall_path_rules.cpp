@@ -42,21 +42,24 @@ std::optional<std::string> WithoutPrefix(const std::string& path) {
   return std::nullopt;
 }
 
-// Upper case, "\" for "/", no doubled and no trailing separators (a leading "\\" kept),
-// each name without its trailing dots and blanks.
+std::vector<std::string> Names(const std::string& path);
+
+// Upper case, the names joined by one "\" (a leading "\\" kept), each name without its
+// trailing dots and blanks. A name of blanks alone stays a name (of its own, empty here):
+// it is another folder than its parent's other children.
 std::string Normal(std::string_view path) {
-  std::string out;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    char c = path[i] == '/' ? '\\' : path[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '\\') {
-      while (out.size() > 2 && (out.back() == '.' || out.back() == ' ')) out.pop_back();
-      if (i > 1 && !out.empty() && out.back() == '\\') continue;
+  const bool unc = path.size() >= 2 && IsSep(path[0]) && IsSep(path[1]);
+  std::string out = unc ? "\\\\" : "";
+  bool first = true;
+  for (std::string name : Names(std::string(path))) {
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    for (char& c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    out += c;
+    if (!first) out += '\\';
+    out += name;
+    first = false;
   }
-  while (out.size() > 2 && (out.back() == '.' || out.back() == ' ')) out.pop_back();
-  while (out.size() > 3 && out.back() == '\\') out.pop_back();
   return out;
 }
 

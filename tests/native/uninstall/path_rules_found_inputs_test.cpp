@@ -1,7 +1,8 @@
 // Inputs the uninstall_path_rules fuzz target found, fed as they are: a share named ".."
 // is refused, an OEMPaths value at full width still names its own folder, and a protected
 // folder written as a device path ("//./" and no drive or share after it) names no folder,
-// while every folder that is one keeps its guard.
+// while every folder that is one keeps its guard; a folder named by a blank alone is a
+// folder of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +64,16 @@ TEST(PathRulesFoundInputs, ADevicePathAmongTheProtectedFoldersGuardsNothing) {
   ProtectedFolders withShare = guarded;
   withShare.push_back(parts[0]);
   EXPECT_EQ(CheckSweepDirectory(parts[0], withShare), Refusal::kProtectedFolder);
+}
+
+// "\\sr/Z// /s" holds a folder named " " (a blank): the system keeps blanks at the end of
+// every name but the last, so it is not "\\sr\Z\s", which the protected folders hold.
+TEST(PathRulesFoundInputs, AFolderNamedByABlankIsAFolderOfItsOwn) {
+  const std::vector<std::string> parts = FoundParts("found_blank_folder_name");
+  const ProtectedFolders guarded(parts.begin() + 2, parts.end());
+  ASSERT_EQ(parts[0], "\\\\sr/Z// /s");
+  EXPECT_EQ(CheckSweepDirectory(parts[0], guarded), Refusal::kNone);
+  EXPECT_EQ(CheckSweepDirectory("\\\\sr/Z//s", guarded), Refusal::kProtectedFolder);
 }
 
 }  // namespace
