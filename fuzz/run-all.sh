@@ -12,6 +12,9 @@
 # Fuzzers: the native tree's sub-build (build/native/fuzzers), brought up to date, when
 # that tree has been built; otherwise a build of fuzz/targets of its own in build/fuzz.
 # TANZ_FUZZ_WORK sets the work folder (default build/fuzz-runs/<date>-<time>).
+# TANZ_FUZZ_ONLY, an extended regular expression, runs only the targets whose names it
+# matches (e.g. TANZ_FUZZ_ONLY=^uninstall_ for the uninstaller's).
+# A target's TANZ_FUZZ_ARGS_<name> in list.cmake (e.g. -max_len=65536) is passed on.
 set -euo pipefail
 
 usage() {
@@ -46,8 +49,9 @@ echo "building the fuzz targets in $bin"
 cmake --build "$bin" -j "$build_jobs" >"$bin/run-all-build.log" 2>&1 ||
   { cat "$bin/run-all-build.log" >&2; echo "building the fuzz targets failed" >&2; exit 2; }
 
-mapfile -t targets < <(sed -n 's/^list(APPEND TANZ_FUZZ_TARGETS \([A-Za-z0-9_]*\)).*/\1/p' "$root/fuzz/targets/list.cmake")
-[ ${#targets[@]} -gt 0 ] || { echo "no targets in fuzz/targets/list.cmake" >&2; exit 2; }
+mapfile -t targets < <(sed -n 's/^list(APPEND TANZ_FUZZ_TARGETS \([A-Za-z0-9_]*\)).*/\1/p' "$root/fuzz/targets/list.cmake" |
+  grep -E -- "${TANZ_FUZZ_ONLY:-.}")
+[ ${#targets[@]} -gt 0 ] || { echo "no targets in fuzz/targets/list.cmake${TANZ_FUZZ_ONLY:+ match $TANZ_FUZZ_ONLY}" >&2; exit 2; }
 for target in "${targets[@]}"; do
   [ -x "$bin/$target" ] || { echo "fuzz target $bin/$target was not built" >&2; exit 2; }
 done
@@ -67,11 +71,13 @@ run_one() {
   mkdir -p "$dir/corpus"
   [ -d "$root/fuzz/corpus/$target" ] && cp -r "$root/fuzz/corpus/$target/." "$dir/corpus/"
   local rc=0
+  local -a options
+  read -r -a options < <(sed -n "s/^set(TANZ_FUZZ_ARGS_$target \(.*\))\$/\1/p" "$root/fuzz/targets/list.cmake"; echo)
   # The outer timeout only guards against a fuzzer that ignores its own time limits.
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
     timeout --kill-after=30 $((seconds + 2 * unit_timeout + 60)) \
     "$bin/$target" -max_total_time="$seconds" -timeout="$unit_timeout" -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" >"$dir/log.txt" 2>&1 || rc=$?
+    -print_final_stats=1 -artifact_prefix="$dir/" "${options[@]}" "$dir/corpus" >"$dir/log.txt" 2>&1 || rc=$?
   echo "$rc" >"$dir/exit"
 }
 

@@ -33,6 +33,9 @@ INT_PTR CMainDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
         case IDOK:
         case IDCANCEL:
         case IDC_EXIT:
+          // Enter, Esc and the close box must not end the program half-way through the
+          // removal: the spooler is down from step 8 to step 16. Exit is disabled then too.
+          if (remove_.RemovalRunning()) return TRUE;
           EndDialog(window, IDOK);
           return TRUE;
         case IDC_UNINSTALL:

@@ -55,19 +55,6 @@ void AddRow(HWND list, const std::vector<std::string>& cells) {
   }
 }
 
-std::vector<std::string> CommaParts(const std::string& entry, std::size_t columns) {
-  std::vector<std::string> parts;
-  std::string rest = entry;
-  while (parts.size() + 1 < columns) {
-    std::optional<std::string> next = SplitAt(rest, ',');
-    parts.push_back(rest);
-    if (!next) return parts;
-    rest = *next;
-  }
-  parts.push_back(rest);
-  return parts;
-}
-
 }  // namespace
 
 INT_PTR CQaDebugDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
@@ -140,7 +127,7 @@ void CQaDebugDlg::Fill() {
     for (const char* title : category.columns) AddColumn(list_, columnCount_++, title);
     const EntryList& entries = shown->List(category.list);
     if (entries.empty()) AddRow(list_, {"(empty)"});
-    for (const std::string& entry : entries) AddRow(list_, CommaParts(entry, category.columns.size()));
+    for (const std::string& entry : entries) AddRow(list_, SplitAtFirst(entry, ',', category.columns.size()));
   } else {
     AddColumn(list_, columnCount_++, "");
     AddRow(list_, {"(Huh? - what button did YOU push?!?!)"});

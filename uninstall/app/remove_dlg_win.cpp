@@ -12,6 +12,7 @@
 #include "uninstall/removal/driver_removal.h"
 #include "uninstall/removal/processor_removal.h"
 #include "uninstall/res/resource.h"
+#include "uninstall/removal_win/registry_removal_win.h"
 #include "uninstall/spooler/printer_removal_win.h"
 #include "uninstall/spooler/winspool_spooler_win.h"
 
@@ -27,6 +28,7 @@ const RestartCalls* g_restartCalls = nullptr;
 }  // namespace
 
 CRemoveDlg::~CRemoveDlg() {
+  if (sequence_) sequence_->Abandon();
   if (boldFont_ != nullptr && boldFont_ != normalFont_) DeleteObject(boldFont_);
   if (images_ != nullptr) ImageList_Destroy(images_);
   if (previousCursor_ != nullptr) SetCursor(previousCursor_);
@@ -87,6 +89,11 @@ INT_PTR CRemoveDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         EndDialog(window, LOWORD(wParam));
       }
       return TRUE;
+    case WM_DESTROY:
+      // The program is ending, whatever ends it: a removal cut short must not leave the
+      // spooler it stopped behind.
+      if (sequence_) sequence_->Abandon();
+      return FALSE;
     default:
       return FALSE;
   }

@@ -24,6 +24,8 @@ class CRemoveDlg : public CDialogBase, private RemovalActions {
   INT_PTR DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void StartRemoval();
+  // From StartRemoval until the last step has run (or the removal was abandoned).
+  bool RemovalRunning() const { return sequence_ && !sequence_->Done(); }
 
   // The restart calls the finish uses; the program sets the real ones, a test build its
   // recorder. Unset, a restart fails (and the user is told to restart by hand).

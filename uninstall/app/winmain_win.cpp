@@ -6,6 +6,7 @@
 #include "uninstall/app/dialog_base_win.h"
 #include "uninstall/app/main_dlg_win.h"
 #include "uninstall/app/program_start_win.h"
+#include "uninstall/platform/ansi_lead_byte_win.h"
 #include "uninstall/platform/unresolved_path_exception.h"
 #include "uninstall/res/resource.h"
 
@@ -13,6 +14,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
   using namespace uninstall;
   // An elevated program loads system libraries from the system directory only.
   LimitLibrarySearchToSystem();
+  // Names in a double-byte code page carry trail bytes such as "\" (0x5C): every split
+  // and search of a name steps over whole characters from here on.
+  UseAnsiCodePageLeadBytes();
   InstallProgramSeams();
   const std::string tail = commandTail != nullptr ? commandTail : "";
   if (IsRestartSpoolerTail(tail)) return RestartSpoolerMode();

@@ -1,22 +1,17 @@
 #include "uninstall/database/entry_key.h"
 
+#include "uninstall/rules/registry_rules.h"
 #include "uninstall/text/ansi_text.h"
 
 namespace uninstall {
 namespace {
 
-std::string Unquoted(std::string text) {
-  TrimChar(text, '"');
-  return text;
-}
-
-// Removes trailing backslashes that are whole characters, not trail bytes.
-void DropTrailingBackslashes(std::string& key) {
-  for (;;) {
-    const std::size_t last = FindLastChar(key, '\\');
-    if (last == std::string::npos || last + 1 != key.size()) return;
-    key.resize(last);
-  }
+// The key as the registry reads it: one text for every spelling of one key (doubled or
+// trailing backslashes, the views that show a key under a second path). A root the
+// removal does not know keeps its text.
+std::string KeyText(const std::string& root, const std::string& key) {
+  if (const std::optional<RegistryRoot> known = ParseRegistryRoot(root)) return CanonicalKeyText(*known, key);
+  return root + '\0' + NormalKeyPath(key);
 }
 
 }  // namespace
@@ -56,12 +51,9 @@ std::string FileEntryName(std::string_view entry) {
 std::string EntryKey(ListKind kind, std::string_view entry) {
   switch (kind) {
     case ListKind::RegistryKeys: {
-      RegistryKeyEntry parsed = ParseRegistryKeyEntry(entry);
-      DropTrailingBackslashes(parsed.key);
+      const RegistryKeyEntry parsed = ParseRegistryKeyEntry(entry);
       // Parts are joined with NUL, which no entry holds, so no split is ambiguous.
-      std::string key = parsed.root;
-      key += '\0';
-      key += parsed.key;
+      std::string key = KeyText(parsed.root, parsed.key);
       key += '\0';
       key += parsed.valueName;
       key += '\0';

@@ -1,7 +1,8 @@
 #pragma once
 // The object an entry names, as the removal reads it, so that two spellings of one
-// object compare equal: a registry entry loses its double quotes and a key's trailing
-// backslashes (the same key), and its flag counts only as "1" (with subkeys) or not;
+// object compare equal: a registry entry loses its double quotes, its key is read as the
+// registry reads it (empty names dropped, second views such as SOFTWARE\Classes read away;
+// see CanonicalKeyText), and its flag counts only as "1" (with subkeys) or not;
 // a file entry is its file name alone (no directory, nothing from "=" on). Case is folded.
 #include <string>
 #include <string_view>

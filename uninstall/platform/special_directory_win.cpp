@@ -6,6 +6,7 @@
 
 #include "common/win/module_path.h"
 #include "common/win/unique_handle.h"
+#include "uninstall/platform/unresolved_path_exception.h"
 #include "uninstall/text/ansi_text.h"
 
 namespace uninstall {
@@ -95,14 +96,28 @@ int ShellFolderId(int id) {
   }
 }
 
+// The program's own file. A path that cannot be resolved (none, longer than the texts
+// hold, or one that names no file, as when a folder's name has characters the ANSI code
+// page lacks) ends the program: every later step would look for its scripts and helpers
+// in the wrong place.
+std::string OwnProgramFile() {
+  const std::string path = tanz::ModuleFileName(nullptr);
+  const DWORD attributes = path.empty() || path.size() > kTextMax ? INVALID_FILE_ATTRIBUTES
+                                                                  : GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    throw CFileSpecException(1);
+  }
+  return path;
+}
+
 std::string Resolve(int id, const OsInfo& os) {
   const int csidl = ShellFolderId(id);
   if (csidl >= 0) return os.IsWin32s() ? std::string() : ShellFolderPath(csidl, MAX_PATH);
   switch (id) {
-    case 1: return tanz::ModuleFileName(nullptr);
+    case 1: return OwnProgramFile();
     case 2: {
       PathParts own;
-      SplitPath(tanz::ModuleFileName(nullptr), own);
+      SplitPath(OwnProgramFile(), own);
       return own.drive + own.directory;
     }
     case 3: return WindowsDirectory().empty() ? std::string() : WithBackslash(WindowsDirectory());

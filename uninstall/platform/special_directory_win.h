@@ -12,7 +12,8 @@ constexpr int kFirstSpecialDirectory = 1;
 constexpr int kLastSpecialDirectory = 35;
 
 // Empties the parts, resolves the id (nothing for an id outside 1 to 35, or a directory
-// the system does not have) and splits the result. Always 1.
+// the system does not have) and splits the result. Always 1; ids 1 and 2 throw
+// CFileSpecException(1) when the program's own path cannot be resolved.
 int SpecialDirectory(PathParts& parts, int id, const OsInfo& os);
 
 // 1 when the file named by file name + extension is found along searchPath; the found

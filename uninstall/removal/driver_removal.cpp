@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "uninstall/platform/path_parts.h"
 #include "uninstall/text/ansi_text.h"
 
 namespace uninstall {
@@ -64,8 +65,10 @@ std::vector<std::string> DriverKeys(const UninstallDatabase& database, const Spo
 std::vector<std::string> InstalledDriverFileNames(IPrintSpooler& spooler, const std::string& environment) {
   std::vector<std::string> names;
   for (const std::string& path : spooler.DriverFiles(environment)) {
-    const std::size_t folder = path.find_last_of("\\/:");
-    std::string name = folder == std::string::npos ? path : path.substr(folder + 1);
+    // By characters: a double-byte name's trail byte may be 0x5C, "\".
+    PathParts parts;
+    SplitPath(path, parts);
+    std::string name = parts.fileName + parts.extension;
     if (!name.empty()) names.push_back(std::move(name));
   }
   SortAndUnique(names);

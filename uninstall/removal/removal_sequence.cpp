@@ -21,14 +21,22 @@ void RemovalSequence::Tick() {
     RunStep();
   } catch (const CFileSpecException&) {
     // The program ends here; it must not leave the system without its spooler.
-    done_ = true;
-    actions_.StopTimer();
-    if (spoolerStopped_) {
-      spoolerStopped_ = false;
-      actions_.StartSpooler();
-    }
+    Abandon();
     throw;
   }
+}
+
+void RemovalSequence::Abandon() {
+  if (done_) return;
+  done_ = true;
+  actions_.StopTimer();
+  RestartStoppedSpooler();
+}
+
+void RemovalSequence::RestartStoppedSpooler() {
+  if (!spoolerStopped_) return;
+  spoolerStopped_ = false;
+  actions_.StartSpooler();
 }
 
 void RemovalSequence::WaitForMaskingProgram() {

@@ -75,6 +75,10 @@ class RemovalSequence {
   // spooler this sequence stopped is started again before the exception goes on.
   void Tick();
 
+  // The removal ends before its last step (its window is going away): a spooler this
+  // sequence stopped is started again, and later ticks do nothing.
+  void Abandon();
+
   int Step() const { return step_; }
   bool Done() const { return done_; }
   bool SpoolerStopped() const { return spoolerStopped_; }
@@ -83,6 +87,7 @@ class RemovalSequence {
   void RunStep();
   void WaitForMaskingProgram();
   void Finish();
+  void RestartStoppedSpooler();
 
   UninstallDatabase& database_;
   RemovalActions& actions_;

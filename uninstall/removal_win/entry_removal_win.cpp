@@ -11,12 +11,16 @@
 #include "uninstall/platform/special_directory_win.h"
 #include "uninstall/platform/system_changes_win.h"
 #include "uninstall/platform/win_handles_win.h"
+#include "uninstall/removal_win/folder_resolver_win.h"
+#include "uninstall/removal_win/oem_inf_removal_win.h"
 #include "uninstall/removal_win/windows_tree_files_win.h"
+#include "uninstall/rules/autorun_rules.h"
 #include "uninstall/rules/deletion_rules.h"
+#include "uninstall/rules/file_name_rules.h"
 #include "uninstall/rules/ini_key_removal.h"
+#include "uninstall/rules/kept_objects.h"
 #include "uninstall/rules/oem_paths_sweep.h"
 #include "uninstall/rules/tree_deletion.h"
-#include "uninstall/spooler/printer_removal_win.h"
 #include "uninstall/text/ansi_text.h"
 
 namespace uninstall {
@@ -30,60 +34,34 @@ std::string Special(int id, const OsInfo& os) {
   return FolderPath(parts);
 }
 
-std::string Stripped(std::string text) {
-  TrimChar(text, '"');
-  return text;
-}
-
-// Splits at the first commas into at most count parts (the rest stays in the last).
-std::vector<std::string> SplitEntry(const std::string& entry, std::size_t count) {
-  std::vector<std::string> parts;
-  std::string rest = entry;
-  while (parts.size() + 1 < count) {
-    std::optional<std::string> next = SplitAt(rest, ',');
-    parts.push_back(rest);
-    if (!next) return parts;
-    rest = *next;
-  }
-  parts.push_back(rest);
-  return parts;
-}
-
-void DeleteFileEverywhere(UninstallDatabase& database, const FileDirectories& directories, const std::string& file) {
+// The file of a Files entry in the flat, searched and OEMPaths folders; name is the
+// entry's plain file name, file the entry up to its "=".
+void DeleteFileEverywhere(UninstallDatabase& database, const FileDirectories& directories, const std::string& file,
+                          const std::string& name, FolderResolver& resolver, const GuardedFolders& guarded) {
   WindowsTreeFiles files(database.osInfo);
-  PathParts parts;
-  SplitPath(file, parts);
-  const std::string name = parts.fileName + parts.extension;
   for (const std::string& folder : directories.flat) {
-    if (DeleteOneFile(folder + name, database.osInfo) == FileDeletion::kScheduled) database.rebootNeeded = 1;
+    if (DeleteNamedFile(folder, name, database.osInfo) == FileDeletion::kScheduled) database.rebootNeeded = 1;
   }
   for (const std::string& folder : directories.searched) {
     if (DeleteInTree(files, folder, name, 2, false).scheduled) database.rebootNeeded = 1;
   }
-  const ProtectedFolders guarded = SystemProtectedFolders();
   for (const std::string& value : database.removeSet.List(ListKind::Directories)) {
-    if (SweepOemPathsFolder(files, value, file, guarded).scheduled) database.rebootNeeded = 1;
+    if (SweepOemPathsFolder(files, resolver, value, file, guarded).scheduled) database.rebootNeeded = 1;
   }
 }
 
-HKEY RootOf(const std::string& root) {
-  if (TextsEqual(root, "HKLM")) return HKEY_LOCAL_MACHINE;
-  if (TextsEqual(root, "HKCR")) return HKEY_CLASSES_ROOT;
-  if (TextsEqual(root, "HKCU")) return HKEY_CURRENT_USER;
-  if (TextsEqual(root, "HKU")) return HKEY_USERS;
-  return nullptr;
-}
-
-// Keys no script may take away, whatever it says: a root's first two levels (SOFTWARE,
-// SOFTWARE\Microsoft, ...) and the class registrations.
-bool IsGuardedKey(HKEY root, const std::string& key) {
-  std::size_t levels = key.empty() ? 0 : 1;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (key[i] == '\\' && i + 1 < key.size()) ++levels;
+// The plain file name of an entry's file part (its folders are the removal's own choice),
+// or nothing, logged, when the name is no plain name.
+std::optional<std::string> PlainFileNameOf(const std::string& file, const std::string& entry) {
+  PathParts parts;
+  SplitPath(file, parts);
+  const std::string name = parts.fileName + parts.extension;
+  // SplitPath also takes a drive off the front: "C:x.dll" is no plain name.
+  if (const Refusal refusal = CheckPlainFileName(parts.drive + name); refusal != Refusal::kNone) {
+    LogRefusal(entry, RefusalName(refusal));
+    return std::nullopt;
   }
-  if (levels < 2 && root != HKEY_CLASSES_ROOT) return true;
-  if (root == HKEY_CLASSES_ROOT && (levels < 1 || TextsEqual(key, "CLSID"))) return true;
-  return false;
+  return name;
 }
 
 }  // namespace
@@ -133,19 +111,23 @@ void RemoveShortcuts(UninstallDatabase& database) {
   const OsInfo& os = database.osInfo;
   EntryList entries = database.removeSet.List(ListKind::Shortcuts);
   SortAndUnique(entries);
-  WindowsTreeFiles files(os);
+  WindowsFolderResolver resolver;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    std::vector<std::string> parts = SplitEntry(*it, 3);
+    std::vector<std::string> parts = SplitAtFirst(*it, ',', 3);
     parts.resize(3);
-    const std::string group = Stripped(parts[0]);
-    const std::string shortcut = Stripped(parts[1]);
-    const std::string location = Stripped(parts[2]);
+    const std::string group = Unquoted(parts[0]);
+    const std::string shortcut = Unquoted(parts[1]);
+    const std::string location = Unquoted(parts[2]);
     if (group.empty()) continue;
     if (const Refusal refusal = CheckShortcutGroup(group); refusal != Refusal::kNone) {
-      files.LogSkipped(group, RefusalName(refusal));
+      LogRefusal(group, RefusalName(refusal));
       continue;
     }
     if (!shortcut.empty()) {
+      if (const Refusal refusal = CheckPlainFileName(shortcut); refusal != Refusal::kNone) {
+        LogRefusal(group + "," + shortcut, RefusalName(refusal));
+        continue;
+      }
       struct Folder {
         int id;
         bool withGroup;
@@ -154,22 +136,30 @@ void RemoveShortcuts(UninstallDatabase& database) {
       if (TextsEqual(location, "STARTUP")) {
         for (const int id : {21, 22, 23, 24}) table.push_back({id, false});
       }
+      PathParts name;
+      SplitPath(shortcut, name);
       for (const Folder& folder : table) {
         std::string path = Special(folder.id, os);
         if (path.size() < 2) continue;
         if (folder.withGroup) path += group + "\\";
-        PathParts name;
-        SplitPath(shortcut, name);
-        const std::string base = path + name.fileName;
-        DeleteOneFile(path + shortcut, os);
-        DeleteOneFile(base + ".LNK", os);
-        DeleteOneFile(base + ".PIF", os);
+        // A group folder that is a link, or lies below one, may lead anywhere.
+        if (const Refusal refusal = CheckFolderNotLinked(path, resolver); refusal != Refusal::kNone) {
+          LogRefusal(path, RefusalName(refusal));
+          continue;
+        }
+        DeleteNamedFile(path, shortcut, os);
+        DeleteNamedFile(path, name.fileName + ".LNK", os);
+        DeleteNamedFile(path, name.fileName + ".PIF", os);
       }
       continue;
     }
     std::string folder = Special(os.IsNT() ? 32 : 17, os);
     if (folder.size() < 2) continue;
     folder += group;
+    if (const Refusal refusal = CheckFolderNotLinked(folder, resolver); refusal != Refusal::kNone) {
+      LogRefusal(folder, RefusalName(refusal));
+      continue;
+    }
     const DWORD start = GetTickCount();
     while (!IsDirectoryEmpty(folder)) {
       const DWORD now = GetTickCount();
@@ -184,11 +174,11 @@ void RemoveIniEntries(UninstallDatabase& database) {
   char windows[MAX_PATH] = {};
   if (GetWindowsDirectoryA(windows, MAX_PATH) == 0) return;
   for (const std::string& entry : database.removeSet.List(ListKind::DeleteIni)) {
-    std::vector<std::string> parts = SplitEntry(entry, 4);
+    std::vector<std::string> parts = SplitAtFirst(entry, ',', 4);
     if (parts.size() < 3 || parts[0].empty() || parts[1].empty() || parts[2].empty()) continue;
-    PathParts file;
-    SplitPath(parts[0], file);
-    const std::string path = std::string(windows) + "\\" + file.fileName + file.extension;
+    const std::optional<std::string> file = PlainFileNameOf(parts[0], entry);
+    if (!file) continue;
+    const std::string path = std::string(windows) + "\\" + *file;
     std::string text;
     {
       std::ifstream in(path, std::ios::binary);
@@ -219,15 +209,29 @@ void RemoveIniEntries(UninstallDatabase& database) {
 void RemoveLoadRunEntries(UninstallDatabase& database, ResourceStrings& strings) {
   const std::string runKey = strings.Load(kStringRunKey);
   for (const std::string& entry : database.removeSet.List(ListKind::DeleteLoadRun)) {
-    std::vector<std::string> parts = SplitEntry(entry, 2);
+    std::vector<std::string> parts = SplitAtFirst(entry, ',', 2);
     if (parts.size() < 2) continue;
-    const std::string value = Stripped(parts[0]);
-    const std::string program = Stripped(parts[1]);
+    const std::string value = Unquoted(parts[0]);
+    const std::string program = Unquoted(parts[1]);
     if (value.empty() || program.empty() || runKey.empty()) continue;
     UniqueRegistryKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, runKey.c_str(), 0, KEY_ALL_ACCESS, key.put()) == ERROR_SUCCESS) {
-      RegDeleteValueA(key.get(), value.c_str());
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, runKey.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.put()) !=
+        ERROR_SUCCESS) {
+      continue;
     }
+    char command[1024] = {};
+    DWORD size = sizeof command - 1;
+    if (RegGetValueA(key.get(), nullptr, value.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
+                     command, &size) != ERROR_SUCCESS) {
+      continue;
+    }
+    // The Run key holds every program's autorun: a value that now starts another program
+    // is not the maker's any more.
+    if (!CommandStartsProgram(command, program)) {
+      LogRefusal(runKey + "\\" + value, RefusalName(Refusal::kNotTheProgram));
+      continue;
+    }
+    RegDeleteValueA(key.get(), value.c_str());
   }
 }
 
@@ -235,56 +239,24 @@ void RemoveFiles(UninstallDatabase& database, const FileDirectories& directories
                  const std::vector<std::string>& driverFiles) {
   EntryList files = database.removeSet.List(ListKind::Files);
   SortAndUnique(files);
+  WindowsFolderResolver resolver;
+  const GuardedFolders guarded = ResolveGuardedFolders(SystemProtectedFolders(), resolver);
   for (const std::string& entry : files) {
-    std::string name = entry;
-    SplitAt(name, '=');
-    if (name.empty()) continue;
-    PathParts parts;
-    SplitPath(name, parts);
-    const std::string fileName = parts.fileName + parts.extension;
-    const bool driverNeedsIt = std::any_of(driverFiles.begin(), driverFiles.end(),
-                                           [&](const std::string& file) { return TextsEqual(file, fileName); });
-    if (driverNeedsIt) {
-      LogRefusal(name, "a file of an installed driver");
+    std::string file = entry;
+    SplitAt(file, '=');
+    if (file.empty()) continue;
+    const std::optional<std::string> name = PlainFileNameOf(file, file);
+    if (!name) continue;
+    if (IsFileOfInstalledDriver(*name, driverFiles)) {
+      LogRefusal(file, "a file of an installed driver");
       continue;
     }
-    DeleteFileEverywhere(database, directories, name);
+    DeleteFileEverywhere(database, directories, file, *name, resolver, guarded);
   }
   if (database.keptCount == 0 && !database.osInfo.IsWin32s() && !database.rebootNeeded) {
-    DeleteFileEverywhere(database, directories, "JRESTART.EXE");
+    DeleteFileEverywhere(database, directories, "JRESTART.EXE", "JRESTART.EXE", resolver, guarded);
   }
-}
-
-void RemoveRegistryKeys(UninstallDatabase& database) {
-  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\NORVEL TASCOMI\\OEM0F\\ProgramGroups");
-  EntryList entries = database.removeSet.List(ListKind::RegistryKeys);
-  SortAndUnique(entries);
-  std::reverse(entries.begin(), entries.end());
-  for (const std::string& entry : entries) {
-    std::vector<std::string> parts = SplitEntry(CutToWidth(entry, 255), 4);
-    if (parts.size() < 3) continue;
-    const HKEY root = RootOf(Stripped(parts[0]));
-    const std::string key = Stripped(parts[1]);
-    const std::string valueName = Stripped(parts[2]);
-    const std::string flag = parts.size() > 3 ? Stripped(parts[3]) : std::string();
-    if (root == nullptr || key.empty()) continue;
-    if (valueName.empty()) {
-      if (IsGuardedKey(root, key)) {
-        LogRefusal(Stripped(parts[0]) + "\\" + key, "a guarded key");
-        continue;
-      }
-      if (!flag.empty() && flag[0] == '1') {
-        DeleteKeyTree(root, key);
-      } else {
-        RegDeleteKeyA(root, key.c_str());
-      }
-      continue;
-    }
-    UniqueRegistryKey handle;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, handle.put()) == ERROR_SUCCESS) {
-      RegDeleteValueA(handle.get(), valueName.c_str());
-    }
-  }
+  if (database.removeOemInf) RemoveMatchingOemInfs(database);
 }
 
 }  // namespace uninstall

@@ -22,9 +22,9 @@ void RemoveShortcuts(UninstallDatabase& database);
 void RemoveIniEntries(UninstallDatabase& database);
 void RemoveLoadRunEntries(UninstallDatabase& database, ResourceStrings& strings);
 // Files named like a file of a driver still installed (`driverFiles`, names without
-// folders) stay: the driver of a printer that stays must keep working.
+// folders) stay: the driver of a printer that stays must keep working. With the scripts'
+// RemoveOEMInf, the OEM INF files that match go last.
 void RemoveFiles(UninstallDatabase& database, const FileDirectories& directories,
                  const std::vector<std::string>& driverFiles);
-void RemoveRegistryKeys(UninstallDatabase& database);
 
 }  // namespace uninstall

@@ -8,6 +8,8 @@
 #include "uninstall/platform/refusal_log_win.h"
 #include "uninstall/platform/special_directory_win.h"
 #include "uninstall/platform/win_handles_win.h"
+#include "uninstall/rules/file_name_rules.h"
+#include "uninstall/rules/kept_objects.h"
 #include "uninstall/rules/oem_inf_match.h"
 #include "uninstall/text/ansi_text.h"
 
@@ -55,7 +57,7 @@ std::string SystemFolder() {
   char path[MAX_PATH] = {};
   const UINT length = GetSystemDirectoryA(path, MAX_PATH);
   std::string folder(path, length < MAX_PATH ? length : 0);
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  AddBackslash(folder);
   return folder;
 }
 
@@ -96,6 +98,11 @@ void CallHooks(const UninstallDatabase& database, HWND pane, HINSTANCE instance)
     PathParts parts;
     SplitPath(file, parts);
     const std::string name = parts.fileName + parts.extension;
+    // A library of the two folders, by a plain name: never a folder, a pattern or a stream.
+    if (const Refusal refusal = CheckPlainFileName(parts.drive + name); refusal != Refusal::kNone) {
+      LogRefusal(entry, RefusalName(refusal));
+      continue;
+    }
     std::string library = driverFolder + name;
     if (!FileExists(library) && FileExists(programFolder + name)) library = programFolder + name;
     if (!FileExists(library)) continue;
@@ -117,7 +124,7 @@ void RemoveServices(UninstallDatabase& database) {
   if (!manager) return;
   for (const std::string& name : database.removeSet.List(ListKind::Services)) {
     if (name.empty()) continue;
-    if (TextsEqual(name, "Spooler")) {
+    if (IsPrintSpoolerService(name)) {
       LogRefusal(name, "the print service");
       continue;
     }
@@ -145,7 +152,7 @@ std::string MaskingProgram::Find(const std::string& fileName) {
     if (result != ERROR_SUCCESS || type != REG_SZ) continue;
     std::string path = data;
     if (path.empty()) continue;
-    if (path.back() != '\\') path += '\\';
+    if (!EndsWithBackslash(path)) path += '\\';
     path += fileName;
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, 0, nullptr);

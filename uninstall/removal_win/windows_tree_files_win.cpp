@@ -6,13 +6,15 @@
 #include "uninstall/platform/refusal_log_win.h"
 #include "uninstall/platform/system_changes_win.h"
 #include "uninstall/platform/win_handles_win.h"
+#include "uninstall/rules/file_name_rules.h"
+#include "uninstall/text/ansi_text.h"
 
 namespace uninstall {
 
 std::vector<TreeEntry> WindowsTreeFiles::List(const std::string& folder) {
   std::vector<TreeEntry> entries;
   std::string pattern = folder;
-  if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
+  if (!EndsWithBackslash(pattern)) pattern += '\\';
   pattern += "*.*";
   WIN32_FIND_DATAA data = {};
   UniqueFindHandle find(FindFirstFileA(pattern.c_str(), &data));
@@ -28,10 +30,12 @@ std::vector<TreeEntry> WindowsTreeFiles::List(const std::string& folder) {
 
 FileDeletion DeleteOneFile(const std::string& path, const OsInfo& os) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    SetFileAttributesA(path.c_str(),
-                       attributes & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-  }
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileDeletion::kNotDeleted;
+  // A folder would lose its attributes and be queued for deletion at the restart; a link
+  // would pass the attributes on to what it leads to.
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return FileDeletion::kNotDeleted;
+  SetFileAttributesA(path.c_str(),
+                     attributes & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   if (DeleteFileA(path.c_str())) return FileDeletion::kDeleted;
   const DWORD error = GetLastError();
   if (error <= ERROR_PATH_NOT_FOUND) return FileDeletion::kNotDeleted;
@@ -44,6 +48,20 @@ FileDeletion DeleteOneFile(const std::string& path, const OsInfo& os) {
     return FileDeletion::kNotDeleted;
   }
   return FileDeletion::kScheduled;
+}
+
+FileDeletion DeleteNamedFile(const std::string& folder, const std::string& name, const OsInfo& os) {
+  const std::string path = folder + name;
+  WIN32_FIND_DATAA data = {};
+  UniqueFindHandle find(FindFirstFileA(path.c_str(), &data));
+  if (!find) return FileDeletion::kNotDeleted;
+  const FoundFile found{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+  if (const Refusal refusal = CheckFoundFile(name, found); refusal != Refusal::kNone) {
+    LogRefusal(path, RefusalName(refusal));
+    return FileDeletion::kNotDeleted;
+  }
+  return DeleteOneFile(folder + found.name, os);
 }
 
 FileDeletion WindowsTreeFiles::DeleteFile(const std::string& path) { return DeleteOneFile(path, os_); }

@@ -23,8 +23,14 @@ class WindowsTreeFiles : public TreeFiles {
 };
 
 // Clears read-only, hidden and system, deletes; a file in use (an error above 3) is
-// scheduled for the next restart by the system's own means.
+// scheduled for the next restart by the system's own means. A folder or a link is left
+// alone: only files go.
 FileDeletion DeleteOneFile(const std::string& path, const OsInfo& os);
+
+// Deletes the file of a plain name (see CheckPlainFileName) in a folder (with its trailing
+// backslash): only when the system finds a file of that very name there, not a folder, a
+// link or another file by its short name (those are logged).
+FileDeletion DeleteNamedFile(const std::string& folder, const std::string& name, const OsInfo& os);
 
 // The folders no sweep may take: the Windows and system folders, Program Files (each
 // view) and the profile roots.

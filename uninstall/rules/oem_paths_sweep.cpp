@@ -2,10 +2,10 @@
 
 namespace uninstall {
 
-TreeDeletionResult SweepOemPathsFolder(TreeFiles& files, std::string_view oemPathsValue, std::string_view fileName,
-                                       const ProtectedFolders& protectedFolders) {
+TreeDeletionResult SweepOemPathsFolder(TreeFiles& files, FolderResolver& resolver, std::string_view oemPathsValue,
+                                       std::string_view fileName, const GuardedFolders& guarded) {
   const std::string folder = OemPathsFolder(oemPathsValue);
-  const Refusal refusal = CheckSweepDirectory(folder, protectedFolders);
+  const Refusal refusal = CheckSweepFolder(folder, resolver, guarded);
   if (refusal != Refusal::kNone) {
     files.LogSkipped(std::string(oemPathsValue), RefusalName(refusal));
     return TreeDeletionResult();

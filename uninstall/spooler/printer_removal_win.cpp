@@ -8,7 +8,9 @@
 #include "common/win/message_box.h"
 #include "common/win/unique_handle.h"
 #include "uninstall/flow/prompts.h"
+#include "uninstall/platform/refusal_log_win.h"
 #include "uninstall/platform/win_handles_win.h"
+#include "uninstall/removal_win/registry_removal_win.h"
 #include "uninstall/rules/key_name.h"
 #include "uninstall/spooler/winspool_spooler_win.h"
 #include "uninstall/text/ansi_text.h"
@@ -34,9 +36,11 @@ void CancelJobs(HANDLE printer) {
   }
 }
 
-// The printer's unique id names its class key; only a non-empty single key name may be
-// used, or the walk would start at HKEY_CLASSES_ROOT itself.
-void DeleteUniqueIdClass(HANDLE printer, const std::string& printerName, const OsInfo& os) {
+// The printer's unique id names its class key below HKEY_CLASSES_ROOT, whose subkeys go
+// one by one, each only without subkeys of its own, then the key. The id is a printer
+// property like any other: it must be text naming one key, and one that the class rules
+// let the maker own (a class of the system's file types or shell is never the printer's).
+void DeleteUniqueIdClass(HANDLE printer, const std::string& printerName, const OsInfo& os, ClassUse& classes) {
   char id[33] = {};
   DWORD size = 0;
   DWORD type = 0;
@@ -44,7 +48,7 @@ void DeleteUniqueIdClass(HANDLE printer, const std::string& printerName, const O
     const std::string key =
         "System\\CurrentControlSet\\control\\Print\\Printers\\" + printerName + "\\PrinterDriverData";
     size = 32;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "UniqueID", RRF_RT_REG_SZ, nullptr, id, &size) !=
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "UniqueID", RRF_RT_ANY | RRF_NOEXPAND, &type, id, &size) !=
         ERROR_SUCCESS) {
       return;
     }
@@ -53,9 +57,23 @@ void DeleteUniqueIdClass(HANDLE printer, const std::string& printerName, const O
     return;
   }
   id[32] = '\0';
+  const std::string what = "UniqueID of " + printerName;
+  if (type != REG_SZ) {
+    LogRefusal(what, RefusalName(Refusal::kNotText));
+    return;
+  }
   const std::string uniqueId = id;
-  if (!IsOneKeyName(uniqueId)) return;
-  DeleteKeyTree(HKEY_CLASSES_ROOT, uniqueId);
+  if (!IsOneKeyName(uniqueId)) {
+    LogRefusal(what + ": " + uniqueId, "not one key name");
+    return;
+  }
+  const RegistryDecision decision =
+      DecideRegistryDeletion(RegistryRoot::kClassesRoot, uniqueId, RegistryDeletion::kKey, classes);
+  if (decision.refusal != Refusal::kNone) {
+    LogRefusal("HKCR\\" + uniqueId, RefusalName(decision.refusal));
+    return;
+  }
+  DeleteKeyAndBareSubkeys(HKEY_CLASSES_ROOT, uniqueId);
 }
 
 void DeleteUserValue(const char* key, const std::string& name) {
@@ -66,22 +84,6 @@ void DeleteUserValue(const char* key, const std::string& name) {
 }
 
 }  // namespace
-
-bool DeleteKeyTree(HKEY root, const std::string& key) {
-  if (key.empty()) return false;
-  UniqueRegistryKey handle;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, handle.put()) != ERROR_SUCCESS) return false;
-  for (;;) {
-    char name[261] = {};
-    DWORD length = sizeof name;
-    const LONG result = RegEnumKeyExA(handle.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr);
-    if (result == ERROR_NO_MORE_ITEMS) break;
-    if (result != ERROR_SUCCESS) return false;
-    if (!DeleteKeyTree(root, key + "\\" + name)) return false;
-  }
-  handle.reset();
-  return RegDeleteKeyA(root, key.c_str()) == ERROR_SUCCESS;
-}
 
 bool SetDefaultPrinter(const std::string& name, const OsInfo& os) {
   std::string printerName = name;
@@ -116,6 +118,7 @@ bool SetDefaultPrinter(const std::string& name, const OsInfo& os) {
 
 void RemovePrinters(UninstallDatabase& database, ResourceStrings& strings, HWND owner) {
   const OsInfo& os = database.osInfo;
+  WindowsClassUse classes;
   std::string candidate;
   bool defaultRemoved = false;
   for (InstalledPrinter& printer : database.printers) {
@@ -136,7 +139,7 @@ void RemovePrinters(UninstallDatabase& database, ResourceStrings& strings, HWND 
       printer.isRemoved = 1;
     } else {
       CancelJobs(handle.get());
-      DeleteUniqueIdClass(handle.get(), printer.name, os);
+      DeleteUniqueIdClass(handle.get(), printer.name, os, classes);
       if (DeletePrinter(handle.get())) {
         printer.isRemoved = 1;
         if (printer.isDefault) defaultRemoved = true;

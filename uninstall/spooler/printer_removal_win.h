@@ -16,7 +16,4 @@ bool SetDefaultPrinter(const std::string& name, const OsInfo& os);
 // Walks the printer list; messages 159 or 160 go to owner.
 void RemovePrinters(UninstallDatabase& database, ResourceStrings& strings, HWND owner);
 
-// Deletes a key and all its subkeys; false when it could not be opened or deleted.
-bool DeleteKeyTree(HKEY root, const std::string& key);
-
 }  // namespace uninstall

@@ -99,6 +99,39 @@ std::optional<std::string> SplitAtUnquoted(std::string& text, char c) {
   return SplitAtPos(text, FindCharUnquoted(text, c));
 }
 
+std::vector<std::string> SplitAtFirst(const std::string& text, char c, std::size_t count) {
+  std::vector<std::string> parts;
+  std::string rest = text;
+  while (parts.size() + 1 < count) {
+    std::optional<std::string> next = SplitAt(rest, c);
+    parts.push_back(rest);
+    if (!next) return parts;
+    rest = *next;
+  }
+  parts.push_back(rest);
+  return parts;
+}
+
+std::vector<std::string_view> NonEmptyNames(std::string_view text, std::string_view separators) {
+  std::vector<std::string_view> names;
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos <= text.size();) {
+    const bool atEnd = pos == text.size();
+    const std::size_t length = atEnd ? 1 : CharLengthAt(text, pos);
+    if (atEnd || (length == 1 && separators.find(text[pos]) != std::string_view::npos)) {
+      if (pos > start) names.push_back(text.substr(start, pos - start));
+      start = pos + 1;
+    }
+    pos += length;
+  }
+  return names;
+}
+
+std::string Unquoted(std::string text) {
+  TrimChar(text, '"');
+  return text;
+}
+
 std::optional<std::string> NextListString(const char* list, std::size_t size, std::size_t* pos) {
   if (*pos >= size || list[*pos] == '\0') return std::nullopt;
   std::size_t end = *pos;
@@ -174,10 +207,13 @@ std::size_t TextLength(std::string_view a) { return a.size(); }
 bool IsEmptyText(std::string_view a) { return a.empty(); }
 
 void AddBackslash(std::string& text) {
-  if (text.empty()) return;
-  const std::size_t last = FindLastChar(text, '\\');
-  if (last != std::string::npos && last + 1 == text.size()) return;
+  if (text.empty() || EndsWithBackslash(text)) return;
   AppendText(text, "\\");
+}
+
+bool EndsWithBackslash(std::string_view text) {
+  const std::size_t last = FindLastChar(text, '\\');
+  return last != std::string_view::npos && last + 1 == text.size();
 }
 
 }  // namespace uninstall

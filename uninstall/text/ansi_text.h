@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace uninstall {
 
@@ -37,6 +38,15 @@ std::string CutToWidth(std::string_view text, std::size_t max = kTextMax);
 // (text then stays whole).
 std::optional<std::string> SplitAt(std::string& text, char c);
 std::optional<std::string> SplitAtUnquoted(std::string& text, char c);
+// Splits at the first count - 1 occurrences of c; the rest, commas and all, stays in the
+// last part. Fewer parts when c occurs less often.
+std::vector<std::string> SplitAtFirst(const std::string& text, char c, std::size_t count);
+// The names between the separators (any of `separators`, single-byte characters), empty
+// names dropped: "\\a\\\\b\\" gives "a" and "b".
+std::vector<std::string_view> NonEmptyNames(std::string_view text, std::string_view separators);
+// The text without the double quotes at its start and end.
+std::string Unquoted(std::string text);
+
 // The next string of a list of NUL-ended strings ended by one more NUL: the string at
 // *pos, after which *pos points past its NUL; nothing at the list's end or at size.
 std::optional<std::string> NextListString(const char* list, std::size_t size, std::size_t* pos);
@@ -62,5 +72,7 @@ bool IsEmptyText(std::string_view a);
 
 // Appends "\" when the last character is not one; an empty text stays empty.
 void AddBackslash(std::string& text);
+// Whether the last character (not a trail byte) is "\".
+bool EndsWithBackslash(std::string_view text);
 
 }  // namespace uninstall

@@ -40,6 +40,14 @@ TEST(DeletionRules, SweepsOnlyFoldersNoOneElseOwns) {
       {"profile root", "C:\\Users\\", Refusal::kProtectedFolder},
       {"climbs out of a profile", "C:\\Users\\ana\\..", Refusal::kDotFolder},
       {"share root in another case", "\\\\SRV\\Share", Refusal::kDriveRoot},
+      // prefixes and trailing dots the file system reads away (texts compared as texts
+      // let these through)
+      {"long-path prefix", "\\\\?\\C:\\Program Files", Refusal::kProtectedFolder},
+      {"long-path prefix to a share", "\\\\?\\UNC\\srv\\share\\Windows", Refusal::kProtectedFolder},
+      {"trailing dot", "C:\\Program Files.", Refusal::kProtectedFolder},
+      {"trailing dot and blank inside", "C:\\Windows. \\System32", Refusal::kProtectedFolder},
+      {"long-path prefix to a drive root", "\\\\?\\C:\\", Refusal::kDriveRoot},
+      {"volume", "\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\Maker", Refusal::kDevicePath},
       // names that cannot be compared
       {"climbs", "C:\\Maker\\..\\Windows", Refusal::kDotFolder},
       {"trailing dots climb too", "C:\\Maker\\...\\", Refusal::kDotFolder},

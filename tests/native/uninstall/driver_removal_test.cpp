@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_print_spooler.h"
+#include "tests/native/uninstall/uninstall_test_support.h"
 #include "uninstall/removal/driver_removal.h"
 
 namespace uninstall {
@@ -137,6 +138,15 @@ TEST(DriverRemoval, InstalledDriverFileNamesAreTheFileNamesOfTheEnvironmentsDriv
 
   EXPECT_EQ(InstalledDriverFileNames(spooler, "Windows x64"), (Texts{"maker.ppd", "maker_ui.dll", "wineps.drv"}));
   EXPECT_EQ(InstalledDriverFileNames(spooler, "Windows 4.0"), Texts{});
+}
+
+// Split byte by byte, "...\3\<0x83 0x5C 0x83 0x74 0x83 0x67>.dll" gave "<0x83 0x74 0x83
+// 0x67>.dll": the installed driver's own file lost its protection, another name got it.
+TEST(DriverRemoval, InstalledDriverFileNamesKeepDoubleByteNamesWhole) {
+  test::ScopedLeadByteTest lead(&test::Cp932LeadByte);
+  FakePrintSpooler spooler;
+  spooler.driverFiles["Windows x64"] = {"C:\\drivers\\3\\\x83\x5C\x83\x74\x83\x67.dll"};
+  EXPECT_EQ(InstalledDriverFileNames(spooler, "Windows x64"), Texts{"\x83\x5C\x83\x74\x83\x67.dll"});
 }
 
 }  // namespace

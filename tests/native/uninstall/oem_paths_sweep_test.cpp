@@ -13,7 +13,26 @@ namespace {
 
 using test::FakeTreeFiles;
 
+// Folders resolve to their own text, without identities; the ones listed are links.
+class TextResolver : public FolderResolver {
+ public:
+  std::vector<std::string> links;
+  ResolvedFolder Resolve(const std::string& path) override {
+    ResolvedFolder resolved{path, false, std::nullopt};
+    for (const std::string& link : links) resolved.throughLink |= path.compare(0, link.size(), link) == 0;
+    return resolved;
+  }
+};
+
 const ProtectedFolders kProtected = {"C:\\Windows", "C:\\Program Files", "C:\\Users"};
+
+TreeDeletionResult Sweep(FakeTreeFiles& files, std::string_view value, std::string_view fileName,
+                         const std::vector<std::string>& links = {}) {
+  TextResolver resolver;
+  resolver.links = links;
+  const GuardedFolders guarded = ResolveGuardedFolders(kProtected, resolver);
+  return SweepOemPathsFolder(files, resolver, value, fileName, guarded);
+}
 
 // Program Files with the maker's folder and another product's, each holding the file.
 FakeTreeFiles ProgramFiles() {
@@ -31,7 +50,7 @@ FakeTreeFiles ProgramFiles() {
 // product's file and its empty folder too.
 TEST(OemPathsSweep, AValueWithoutATrailingBackslashSweepsItsOwnFolder) {
   FakeTreeFiles files = ProgramFiles();
-  const TreeDeletionResult result = SweepOemPathsFolder(files, "C:\\Program Files\\Maker", "TOOL.EXE", kProtected);
+  const TreeDeletionResult result = Sweep(files, "C:\\Program Files\\Maker", "TOOL.EXE");
 
   EXPECT_EQ(files.deleted, std::vector<std::string>{"C:\\Program Files\\Maker\\tool.exe"});
   EXPECT_EQ(files.removed, std::vector<std::string>{"C:\\Program Files\\Maker"});
@@ -48,11 +67,15 @@ TEST(OemPathsSweep, ARefusedFolderIsLoggedAndLeftAlone) {
       {"C:\\Program Files\\Maker\\..", "C:\\Program Files\\Maker\\..: holds a dot folder"},
       {"C:\\", "C:\\: a drive root"},
       {"Maker", "Maker: not a full path"},
+      {"\\\\?\\C:\\Program Files", "\\\\?\\C:\\Program Files: a protected folder or one that holds it"},
+      {"C:\\Program Files.", "C:\\Program Files.: a protected folder or one that holds it"},
+      {"C:\\Maker\\Linked", "C:\\Maker\\Linked: a link, or below one"},
+      {"C:\\Maker\\Linked\\Below", "C:\\Maker\\Linked\\Below: a link, or below one"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     FakeTreeFiles files = ProgramFiles();
-    const TreeDeletionResult result = SweepOemPathsFolder(files, c.value, "tool.exe", kProtected);
+    const TreeDeletionResult result = Sweep(files, c.value, "tool.exe", {"C:\\Maker\\Linked"});
     EXPECT_TRUE(files.listed.empty());
     EXPECT_TRUE(files.deleted.empty());
     EXPECT_TRUE(files.removed.empty());
@@ -69,8 +92,8 @@ TEST(OemPathsSweep, AFolderThatWasEmptyOrStillHoldsFilesStays) {
   files.AddEntry("C:\\Maker2", {"tool.exe", false, false});
   files.AddEntry("C:\\Maker2", {"readme.txt", false, false});
 
-  SweepOemPathsFolder(files, "C:\\Maker\\", "tool.exe", kProtected);
-  SweepOemPathsFolder(files, "C:\\Maker2", "tool.exe", kProtected);
+  Sweep(files, "C:\\Maker\\", "tool.exe");
+  Sweep(files, "C:\\Maker2", "tool.exe");
 
   EXPECT_EQ(files.deleted, std::vector<std::string>{"C:\\Maker2\\tool.exe"});
   EXPECT_TRUE(files.removed.empty());

@@ -1,5 +1,8 @@
 // Inputs the uninstall_path_rules fuzz target found, fed as they are: a share named ".."
-// is refused, and an OEMPaths value at full width still names its own folder.
+// is refused, an OEMPaths value at full width still names its own folder, and a protected
+// folder written as a device path ("//./" and no drive or share after it) names no folder,
+// while every folder that is one keeps its guard; a folder named by a blank alone is a
+// folder of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +49,31 @@ TEST(PathRulesFoundInputs, AValueAtFullWidthKeepsItsTrailingBackslash) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.compare(0, parts[0].size(), parts[0]), 0);
   EXPECT_EQ(folder.back(), '\\');
+}
+
+// The target's model read "//./...//\C:\PR...\Progrm Files" among the protected folders as
+// the swept share "\\C:\PR...\Progrm Files" itself; the rules (and the system) read a device
+// path there, which names no folder of a drive or share.
+TEST(PathRulesFoundInputs, ADevicePathAmongTheProtectedFoldersGuardsNothing) {
+  const std::vector<std::string> parts = FoundParts("found_device_path_among_protected");
+  const ProtectedFolders guarded(parts.begin() + 2, parts.end());
+  ASSERT_EQ(parts[14].substr(0, 4), "//./");
+  EXPECT_FALSE(Win32PathForm(parts[14]).has_value());
+  EXPECT_EQ(CheckSweepDirectory(parts[0], guarded), Refusal::kNone);
+  // The same share among the protected folders in its own spelling guards it.
+  ProtectedFolders withShare = guarded;
+  withShare.push_back(parts[0]);
+  EXPECT_EQ(CheckSweepDirectory(parts[0], withShare), Refusal::kProtectedFolder);
+}
+
+// "\\sr/Z// /s" holds a folder named " " (a blank): the system keeps blanks at the end of
+// every name but the last, so it is not "\\sr\Z\s", which the protected folders hold.
+TEST(PathRulesFoundInputs, AFolderNamedByABlankIsAFolderOfItsOwn) {
+  const std::vector<std::string> parts = FoundParts("found_blank_folder_name");
+  const ProtectedFolders guarded(parts.begin() + 2, parts.end());
+  ASSERT_EQ(parts[0], "\\\\sr/Z// /s");
+  EXPECT_EQ(CheckSweepDirectory(parts[0], guarded), Refusal::kNone);
+  EXPECT_EQ(CheckSweepDirectory("\\\\sr/Z//s", guarded), Refusal::kProtectedFolder);
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ TEST(ProfileSubtract, KeepsWhatNamesAnObjectTheKeepSetNames) {
       {"quoted value name", false, ListKind::RegistryKeys, L({"HKCU,Software\\Y,\"Val\",0"}),
        L({"HKCU,\"software\\y\",val,0"}), L({})},
       {"flag 1x is flag 1", false, ListKind::RegistryKeys, L({"HKLM,K,,1"}), L({"HKLM,K,,1yes"}), L({})},
+      // ... and so do doubled backslashes and a second view of the key: a kept printer's
+      // key spelt another way used to be removed
+      {"doubled backslash", false, ListKind::RegistryKeys, L({"HKLM,SOFTWARE\\\\X\\\\Y,,1"}),
+       L({"HKLM,SOFTWARE\\X\\Y,,1"}), L({})},
+      {"class through HKLM", false, ListKind::RegistryKeys, L({"HKLM,SOFTWARE\\Classes\\Maker.Doc,,0"}),
+       L({"HKCR,Maker.Doc,,0"}), L({})},
+      {"32-bit view", false, ListKind::RegistryKeys, L({"HKLM,SOFTWARE\\Wow6432Node\\Maker\\A,,1"}),
+       L({"HKLM,SOFTWARE\\Maker\\A,,1"}), L({})},
       {"missing flag is not 1", false, ListKind::RegistryKeys, L({"HKLM,K,"}), L({"HKLM,K,,0"}), L({})},
       {"key itself against key tree", false, ListKind::RegistryKeys, L({"HKLM,K,,0"}), L({"HKLM,K,,1"}),
        L({"HKLM,K,,0"})},

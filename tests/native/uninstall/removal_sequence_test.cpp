@@ -166,6 +166,28 @@ TEST(RemovalSequence, AFatalErrorBeforeTheStopLeavesTheSpoolerAlone) {
   EXPECT_EQ(std::count(r.system.calls.begin(), r.system.calls.end(), "start"), 0);
 }
 
+// The window that runs the removal can go before the last step (the program ends): the
+// spooler stopped at step 8 must not stay down. It used to, whenever the main window
+// ended while the file steps ran.
+TEST(RemovalSequence, AbandonedWhileTheSpoolerIsDownItStartsItOnce) {
+  const struct {
+    int ticks;  // steps run before the window goes
+    int starts;
+  } cases[] = {{0, 0}, {8, 0}, {9, 1}, {12, 1}, {16, 1}, {17, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ticks);
+    Removal r;
+    for (int i = 0; i < c.ticks; ++i) r.sequence.Tick();
+    r.sequence.Abandon();
+    r.sequence.Abandon();
+    r.sequence.Tick();
+    EXPECT_TRUE(r.sequence.Done());
+    EXPECT_TRUE(r.system.spoolerRunning);
+    EXPECT_EQ(std::count(r.system.calls.begin(), r.system.calls.end(), "start"), c.starts);
+    EXPECT_EQ(std::count(r.system.calls.begin(), r.system.calls.end(), "files"), c.ticks > 14 ? 1 : 0);
+  }
+}
+
 TEST(RemovalSequence, Step1WaitsForTheMaskingProgramBeforeRemovingPrinters) {
   Removal r;
   r.database.profiles.clear();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/wine/uninstall/uninstall_wine_support.h"
 #include "common/win/message_box.h"
 #include "testbed/uidriver/modal_run_win.h"
 #include "testbed/uidriver/screenshot_win.h"
@@ -59,15 +60,7 @@ std::string Loaded(UINT id) {
   return text;
 }
 
-DWORD SpoolerState() {
-  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
-  SC_HANDLE spooler = manager ? OpenServiceA(manager, "Spooler", SERVICE_QUERY_STATUS) : nullptr;
-  SERVICE_STATUS status = {};
-  const bool ok = spooler && QueryServiceStatus(spooler, &status);
-  if (spooler) CloseServiceHandle(spooler);
-  if (manager) CloseServiceHandle(manager);
-  return ok ? status.dwCurrentState : 0;
-}
+using test::SpoolerState;
 
 class DrvremoveTest : public ::testing::Test {
  protected:

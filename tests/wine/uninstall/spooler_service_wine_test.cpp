@@ -6,20 +6,13 @@
 
 #include <cstdio>
 
+#include "tests/wine/uninstall/uninstall_wine_support.h"
 #include "uninstall/platform/spooler_service_win.h"
 
 namespace uninstall {
 namespace {
 
-DWORD SpoolerState() {
-  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
-  SC_HANDLE spooler = manager ? OpenServiceA(manager, "Spooler", SERVICE_QUERY_STATUS) : nullptr;
-  SERVICE_STATUS status = {};
-  const bool ok = spooler && QueryServiceStatus(spooler, &status);
-  if (spooler) CloseServiceHandle(spooler);
-  if (manager) CloseServiceHandle(manager);
-  return ok ? status.dwCurrentState : 0;
-}
+using test::SpoolerState;
 
 // Leaves the service as the test found it.
 class SpoolerServiceTest : public ::testing::Test {

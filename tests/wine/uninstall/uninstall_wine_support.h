@@ -1,5 +1,6 @@
 #pragma once
-// A temporary folder for one test, removed with what it holds.
+// What the uninstaller's Windows tests share: a temporary folder for one test, removed
+// with what it holds, and the state of the Spooler service.
 #include <windows.h>
 
 #include <string>
@@ -64,5 +65,17 @@ class TempFolder {
 
   std::string path_;
 };
+
+// The Spooler service's current state (SERVICE_RUNNING, SERVICE_STOPPED, ...), 0 when it
+// cannot be read.
+inline DWORD SpoolerState() {
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+  SC_HANDLE spooler = manager ? OpenServiceA(manager, "Spooler", SERVICE_QUERY_STATUS) : nullptr;
+  SERVICE_STATUS status = {};
+  const bool ok = spooler && QueryServiceStatus(spooler, &status);
+  if (spooler) CloseServiceHandle(spooler);
+  if (manager) CloseServiceHandle(manager);
+  return ok ? status.dwCurrentState : 0;
+}
 
 }  // namespace uninstall::test
