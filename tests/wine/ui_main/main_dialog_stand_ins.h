@@ -48,7 +48,7 @@ class StandInSite : public MainDialogSite {
   std::string HostProductName() override { return hostName; }
   CMyGdiplus& Gdiplus() override { return gdiplus; }
   double MainRatio() override { return ratio; }
-  HWND HostWindow() override { return nullptr; }
+  HWND HostWindow() override { return hostWindow; }
   ScanSession* Session() override {
     // The preview's threads ask at the start of each scan or re-processing pass.
     if (GetCurrentThreadId() != ownerThread && onAskOffThread) onAskOffThread();
@@ -60,7 +60,11 @@ class StandInSite : public MainDialogSite {
     return feederStatus;
   }
   int BuildFinalParameters(BuilderInputs) override { return 0; }
-  void AnnounceTransfer() override { ++announced; }
+  void AnnounceTransfer() override {
+    ++announced;
+    transferAnnounced = true;
+  }
+  bool TransferAnnounced() override { return transferAnnounced; }
   void RequestClose() override { ++closeRequests; }
   int ReportError(HWND, int code, UINT) override {
     errors.push_back(code);
@@ -110,12 +114,14 @@ class StandInSite : public MainDialogSite {
   bool commandRunning = false;
   bool commandRunningInModal = false;
   int announced = 0;
+  std::atomic<bool> transferAnnounced{false};  // the engine's word: the host has pages to take
   int closeRequests = 0;
   int connectionDialogs = 0;
   int aboutBoxes = 0;
   std::vector<int> errors;
   std::vector<bool> workerRanAtStateAccess;
   CDlgUiMain* dialog = nullptr;
+  HWND hostWindow = nullptr;       // the window the host passed; none by default
   ScanSession* session = nullptr;  // none: the dialog works without a scanner
   const DWORD ownerThread = GetCurrentThreadId();  // the dialog's
   std::function<void()> onAskOffThread;  // set before the dialog starts

@@ -74,6 +74,10 @@ class AppMainDialogSite : public MainDialogSite {
     SharedState().pageCounter = 0;
     if (DeVuvez* engine = TheApp().engine()) engine->SendXferReady();
   }
+  bool TransferAnnounced() override {
+    const DeVuvez* engine = TheApp().engine();
+    return engine != nullptr && engine->transferReady;
+  }
   void RequestClose() override { TheApp().facade().SendCloseDsRequest(); }
   int ReportError(HWND owner, int code, UINT style) override { return ReportScanError(owner, TheApp(), code, style); }
   bool ChooseConnection(HWND owner) override { return AskConnectionOver(owner) == status::kOk; }
@@ -158,7 +162,6 @@ int OnDisableDialog() {
   DsSharedState& shared = SharedState();
   if (CDlgUiMain* dialog = g_mainDialog) {
     if (dialog->GetSafeHwnd() != nullptr) dialog->DestroyWindow();
-    dialog->TransfersEnded();
   }
   shared.mainWindow = nullptr;
   shared.userInterfaceShown = false;
@@ -194,7 +197,6 @@ int ReshowMainDialog() {
   if (TheProgressDialog().GetSafeHwnd() != nullptr) return status::kOk;
   CDlgUiMain* dialog = g_mainDialog;
   if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr || dialog->IsWindowVisible()) return status::kOk;
-  dialog->TransfersEnded();
   dialog->Reshow();
   return status::kOk;
 }

@@ -38,10 +38,7 @@ class CDlgUiMain::CommandPort final : public DialogCommandPort {
     in.previewPresent = dialog_.preview_.previewPresent();
     return dialog_.site_.BuildFinalParameters(in);
   }
-  void AnnounceTransfer() override {
-    dialog_.scanGate_.Announced();
-    dialog_.site_.AnnounceTransfer();
-  }
+  void AnnounceTransfer() override { dialog_.site_.AnnounceTransfer(); }
   int RunPreviewScan(int mode) override {
     // The scan sets the crop itself when it zooms: the dialog's copy is the one it sees.
     dialog_.SetCropRect(state->crop);
@@ -118,8 +115,9 @@ int CDlgUiMain::ReportError(int code, UINT style) {
 }
 
 void CDlgUiMain::OnScan() {
-  // A second Scan before the host took the announced pages would announce them twice.
-  if (!scanGate_.CanStart()) return;
+  // A second Scan before the host took or gave up the announced pages would announce
+  // them twice.
+  if (site_.TransferAnnounced()) return;
   CommandScope scope(*this);
   DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
