@@ -171,6 +171,28 @@ TEST(ReprocessWorker, ParkWaitsUntilTheRunningPassHasLeft) {
   EXPECT_EQ(rig.window.completed, 0);
 }
 
+// A pass that runs out of memory fails as a pass fails (status 1, the event set, the
+// window told) instead of ending the host's process, and the worker serves the next
+// request.
+TEST(ReprocessWorker, APassOutOfMemoryFailsAndTheWorkerGoesOn) {
+  WorkerRig rig(0);
+  ASSERT_EQ(rig.worker.Start(), 0);
+  rig.pass.FailNextPassAllocation();
+  rig.Request(0, 1);
+  RunUnderWatchdog([&] { rig.worker.WaitForEvent(); });
+  EXPECT_EQ(rig.window.lastStatus, 1);
+  EXPECT_TRUE(rig.worker.Running());
+
+  rig.Request(0, 2);
+  RunUnderWatchdog([&] { rig.worker.WaitForEvent(); });
+  EXPECT_EQ(rig.worker.Stop(), ScriptedPass::kCompletedStatus);
+  const auto records = rig.pass.Records();
+  ASSERT_EQ(records.size(), 1u) << "the failed pass returned nothing";
+  EXPECT_EQ(records[0].request, 2);
+  EXPECT_TRUE(records[0].completed);
+  EXPECT_EQ(rig.window.completed, 2);
+}
+
 // Without a running worker nobody would ever set the event or leave a pass: every wait
 // returns at once, and a request only stores its parameters.
 TEST(ReprocessWorker, WaitsReturnAtOnceWithoutAWorker) {

@@ -19,7 +19,8 @@ class ReprocessPass {
   // parameters, so that a request during the pass never changes the running pass.
   virtual void TakeParametersLocked() = 0;
   // Runs the pass outside the lock; `stillWanted` turns false when a newer request, a
-  // park or a stop arrives, and the pass then stops at its next line. Returns a status.
+  // park or a stop arrives, and the pass then stops at its next line. Returns a status;
+  // an exception (memory ran out) makes the pass a failed one.
   virtual int Run(const std::function<bool()>& stillWanted) = 0;
 };
 
@@ -89,7 +90,11 @@ class ReprocessWorker {
   bool Running() const;
 
  private:
+  // The thread: the loop behind a barrier, so that nothing ends the host's process.
+  void Main();
   void Loop();
+  // One pass; an exception becomes its status.
+  int RunPass(uint64_t passGeneration) noexcept;
   bool DueLocked() const;
 
   Clock clock_;

@@ -116,6 +116,9 @@ class WqPreview : public CMyDibSection2 {
 
   static DWORD WINAPI ScanThreadMain(void* self);
   int ScanPage();
+  // The page's lines into the preview image and the display bitmap, with the progress
+  // dialog told; 0, 11 when the user cancelled, or the stage's failure.
+  int ReadPreviewLines(ScanSession* session, HWND dialog, uint8_t* line, bool mirror);
   int BuildParameters(ScanParameters* out, int request);
   // Remakes the display bitmap at the preview image's size when it differs; true when
   // it was remade. Under the bitmap lock.
