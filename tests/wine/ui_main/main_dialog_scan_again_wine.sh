@@ -14,10 +14,6 @@ imagecheck=$2
 make_work
 sim_pid=
 trap clean_up_device_test EXIT
-stop_device() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  sim_pid=
-}
 
 store_network_connection
 
@@ -46,13 +42,14 @@ start_network_device nopage 127.0.63.43
 scan_again nopage endxfer
 stop_device
 
-# The first page is refused (the status block at its start says the cover is open): the
-# transfer fails after the dialog was hidden.
-start_network_device refused 127.0.63.44 --fault statusblock@2=cover
+# The first page is refused (the device's information block after the start says the
+# cover is open): the transfer fails after the dialog was hidden for the page.
+start_network_device refused 127.0.63.44 --fault infoblock@1=cover
 rm -f "$work/boxes.log"
 scan_again refused "native:$win_work\\refused-first.bmp" endxfer ui:shown
 expect "refused: the first page failed, and the dialog came back by itself" "$out" \
-  '^native:.*refused-first.bmp .* rc=1 ' '^ui ok shown$'
+  '^wait-xferready:120000 message=257 via=MSG_PROCESSEVENT' '^native:.*refused-first.bmp .* rc=1 cc=5 ' \
+  '^endxfer .* rc=0 Count=0$' '^ui ok shown$'
 [ -s "$work/boxes.log" ] && pass "refused: the open cover was shown" || fail "refused: the open cover's message" "  no message box"
 stop_device
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <utility>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -56,10 +57,14 @@ class StandInSite : public MainDialogSite {
   }
   CDlgUiProgress& Progress() override { return progress; }
   int QueryFeeder(bool* paper) override {
+    NoteSessionUse();
     *paper = feederPaper;
     return feederStatus;
   }
-  int BuildFinalParameters(BuilderInputs) override { return 0; }
+  int BuildFinalParameters(BuilderInputs) override {
+    NoteSessionUse();
+    return 0;
+  }
   void AnnounceTransfer() override {
     ++announced;
     transferAnnounced = true;
@@ -81,13 +86,17 @@ class StandInSite : public MainDialogSite {
   }
   std::string HelpFilePath() override { return helpFile; }
   UiStateStores StateStores() override {
+    NoteSessionUse();
     if (dialog != nullptr) workerRanAtStateAccess.push_back(dialog->preview().reprocessRunning());
     UiStateStores stores;
     stores.settings = &settings;
     return stores;
   }
   void DeletePreviewCache() override {}
-  void CommandRunning(bool running) override { commandRunning = running; }
+  void CommandRunning(bool running) override {
+    commandRunning = running;
+    if (running && onCommandStart) std::exchange(onCommandStart, nullptr)();
+  }
   int ModelIndex() override { return modelIndex; }
   std::string DeviceName() override { return "7310MF"; }
   FileDialogs& FavoriteFileDialogs() override { return fileDialogs; }
@@ -96,6 +105,10 @@ class StandInSite : public MainDialogSite {
     if (!themeVersion) return false;
     themed = themedAfterChange;
     return true;
+  }
+
+  void NoteSessionUse() {
+    if (dialog != nullptr) passRanAtSessionUse.push_back(dialog->preview().reprocessPassRunning());
   }
 
   MemorySettings settings;
@@ -120,6 +133,10 @@ class StandInSite : public MainDialogSite {
   int aboutBoxes = 0;
   std::vector<int> errors;
   std::vector<bool> workerRanAtStateAccess;
+  // At each use of the scan session by a command (the feeder, the final parameters, the
+  // kept preview): whether a re-processing pass was under way.
+  std::vector<bool> passRanAtSessionUse;
+  std::function<void()> onCommandStart;  // once, as the next command starts
   CDlgUiMain* dialog = nullptr;
   HWND hostWindow = nullptr;       // the window the host passed; none by default
   ScanSession* session = nullptr;  // none: the dialog works without a scanner
@@ -171,6 +188,12 @@ class TempFile {
   std::string folder_;
   std::string path_;
 };
+
+// A command as its button or tool sends it, run by the host's loop; returns once it ran.
+inline void Press(testbed::UiDriver& user, testbed::UiThreadWatch& watch, int command) {
+  PostMessageA(user.dialog(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+  watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+}
 
 // Shows the dialog as the data source does and plays the host's loop (every message
 // through PreTranslateDialogMessage) until the user, on a thread of its own, is done.

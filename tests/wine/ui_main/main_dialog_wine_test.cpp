@@ -624,11 +624,6 @@ TEST_F(MainDialogTest, GdiplusStartsOncePerWindowExceptForOneHost) {
   EXPECT_TRUE(site_.library.calls.empty());
 }
 
-void Press(UiDriver& user, UiThreadWatch& watch, int command) {
-  PostMessageA(user.dialog(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
-  watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
-}
-
 // The commands through the dialog: what each tells the host, which codes are shown, and
 // which ask the host to close the source.
 TEST_F(MainDialogTest, CommandsReportTheirCodesAndCloseOnlyAfterFatalOnes) {

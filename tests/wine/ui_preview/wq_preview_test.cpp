@@ -531,6 +531,8 @@ TEST_F(WqPreviewTest, ParkingWaitsForTheRunningPass) {
   } actions[] = {
       {"preview scan", [](WqPreviewTest& t) { EXPECT_EQ(t.Scan(WqPreview::kPreviewMode), 0); }},
       {"forget (Clear, window start)", [](WqPreviewTest& t) { t.preview_.ForgetPreview(); }},
+      {"park (Scan, Zoom, Zoom undo)", [](WqPreviewTest& t) { t.preview_.ParkWorker(); }},
+      {"hold (a transfer's start)", [](WqPreviewTest& t) { t.preview_.HoldWorker(); }},
   };
   OpenDevice({});
   for (const auto& action : actions) {
@@ -562,6 +564,37 @@ TEST_F(WqPreviewTest, ParkingWaitsForTheRunningPass) {
     preview_.StopReprocessThread();
     passStarted_.reset();
   }
+}
+
+// From a transfer's start until the host ends it, a request only stores its parameters;
+// the end of the hold brings the pass asked for meanwhile. A hold with nothing asked for
+// brings none.
+TEST_F(WqPreviewTest, AHeldWorkerRunsNoPassUntilReleased) {
+  OpenDevice({});
+  ASSERT_EQ(Scan(WqPreview::kPreviewMode), 0);
+  ASSERT_EQ(preview_.StartReprocessThread(), 0);
+  ASSERT_EQ(preview_.RequestReprocess(0), 0);
+  preview_.WaitForReprocess();
+  passStarted_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  const std::vector<uint8_t> before = ImageBytes(preview_);
+
+  preview_.HoldWorker();
+  settings_.WriteDword("AdjustMode", 1);  // manual: the brightness counts
+  settings_.WriteDword("AdjustBrightness", 60);
+  ASSERT_EQ(preview_.RequestReprocess(0), 0);
+  preview_.WaitForReprocess();  // at once: nothing runs before the hold ends
+  EXPECT_EQ(WaitForSingleObject(passStarted_.get(), 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "a pass ran held";
+  EXPECT_TRUE(ImageBytes(preview_) == before);
+  preview_.ReleaseWorker();
+  ASSERT_EQ(WaitForSingleObject(passStarted_.get(), testbed::kUiStepTimeoutMs), WAIT_OBJECT_0);
+  preview_.WaitForReprocess();
+  EXPECT_FALSE(ImageBytes(preview_) == before) << "the brightness asked for during the hold";
+
+  ResetEvent(passStarted_.get());
+  preview_.HoldWorker();
+  preview_.ReleaseWorker();
+  EXPECT_EQ(WaitForSingleObject(passStarted_.get(), 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "nothing was owed";
+  passStarted_.reset();
 }
 
 TEST_F(WqPreviewTest, ColourReverseReversesTheBarsAndSwapsTheMarks) {

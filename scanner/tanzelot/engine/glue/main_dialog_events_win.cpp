@@ -180,9 +180,10 @@ int OnHostMessage(CallbackRecord* record) {
   if (SharedState().userInterfaceShown && !reshowAtEnd) ReshowMainDialog();
   const auto* ev = static_cast<const twain::TW_EVENT*>(record->data);
   CDlgUiMain* dialog = g_mainDialog;
-  if (ev == nullptr || ev->pEvent == nullptr || dialog == nullptr || dialog->GetSafeHwnd() == nullptr) {
-    return status::kOk;
-  }
+  if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr) return status::kOk;
+  // Whichever way the host ended the transfers, the session is the preview's again.
+  if (engine == nullptr || !engine->transferReady) dialog->preview().ReleaseWorker();
+  if (ev == nullptr || ev->pEvent == nullptr) return status::kOk;
   MSG* msg = static_cast<MSG*>(ev->pEvent);
   *consumed = dialog->PreTranslateDialogMessage(msg) ? 1 : 0;
   return status::kOk;
@@ -191,6 +192,11 @@ int OnHostMessage(CallbackRecord* record) {
 int OnTransfersEnded() {
   if (SharedState().userInterfaceShown) ReshowMainDialog();
   return status::kOk;
+}
+
+void HoldPreviewForTransfer() {
+  CDlgUiMain* dialog = g_mainDialog;
+  if (dialog != nullptr && dialog->GetSafeHwnd() != nullptr) dialog->preview().HoldWorker();
 }
 
 int ReshowMainDialog() {

@@ -119,12 +119,17 @@ void CDlgUiMain::OnScan() {
   // them twice.
   if (site_.TransferAnnounced()) return;
   CommandScope scope(*this);
+  // The feeder, the scanner's defaults: the session is the command's alone.
+  preview_.ParkWorker();
   DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
   port.state = &state;
   RunScanCommand(site_.Settings(), state, port);
   SetCropRect(state.crop);
   UpdateImageSizeReadout();
+  // Announced pages: the transfer holds the worker and lets it go when the host has
+  // ended it.
+  if (!site_.TransferAnnounced()) preview_.ResumeWorker();
 }
 
 void CDlgUiMain::OnPreview() {
@@ -142,12 +147,16 @@ void CDlgUiMain::OnPreview() {
 
 void CDlgUiMain::OnZoom() {
   CommandScope scope(*this);
+  // The preview is kept aside before the zoom scan parks the worker: a pass must not
+  // change the session under the copy.
+  preview_.ParkWorker();
   DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
   port.state = &state;
   RunZoomCommand(site_.Settings(), state, port);
   SetCropRect(state.crop);
   preview_.setZoomDepth(state.zoomDepth);
+  preview_.ResumeWorker();
   UpdateToolbarState();
   UpdateImageSizeReadout();
   Invalidate(FALSE);
@@ -155,12 +164,15 @@ void CDlgUiMain::OnZoom() {
 
 void CDlgUiMain::OnZoomUndo() {
   CommandScope scope(*this);
+  // Taking the kept preview back frees the pixels a pass reads.
+  preview_.ParkWorker();
   DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
   port.state = &state;
   RunZoomUndoCommand(site_.Settings(), state, port);
   SetCropRect(state.crop);
   preview_.setZoomDepth(state.zoomDepth);
+  preview_.ResumeWorker();
   UpdateToolbarState();
   if (HWND zoom = GetDlgItem(main_ids::kZoom)) PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(zoom), TRUE);
   UpdateImageSizeReadout();

@@ -98,12 +98,18 @@ void ReprocessWorker::SetNothingToDo() {
   wait_.Wake();
 }
 
-void ReprocessWorker::Park(const std::function<void()>& storeLocked) {
+bool ReprocessWorker::Park(const std::function<void()>& storeLocked) {
+  bool tookAway;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tookAway = running_ && !exited_ && (scheduled_ || passRunning_);
+  }
   Request(-1, storeLocked);
   wait_.WaitUntil([this] {
     std::lock_guard<std::mutex> lock(mutex_);
     return !running_ || exited_ || !passRunning_;
   });
+  return tookAway;
 }
 
 void ReprocessWorker::WaitForEvent() {
@@ -116,6 +122,11 @@ void ReprocessWorker::WaitForEvent() {
 bool ReprocessWorker::Running() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return running_ && !exited_;
+}
+
+bool ReprocessWorker::PassRunning() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return passRunning_;
 }
 
 bool ReprocessWorker::DueLocked() const {

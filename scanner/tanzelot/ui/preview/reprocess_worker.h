@@ -82,12 +82,15 @@ class ReprocessWorker {
   // Sets the worker event without a pass (nothing to process, e.g. no preview).
   void SetNothingToDo();
   // Makes the worker leave the bitmaps alone: stores the parameters like Request(-1),
-  // then waits until no pass runs. Returns at once when no worker runs.
-  void Park(const std::function<void()>& storeLocked);
+  // then waits until no pass runs. Returns at once when no worker runs. True when a
+  // pass was due or running: the park took it away.
+  bool Park(const std::function<void()>& storeLocked);
   // Waits until the worker event is set; returns at once when no worker runs.
   void WaitForEvent();
 
   bool Running() const;
+  // A pass is under way (from taking its parameters until it returns).
+  bool PassRunning() const;
 
  private:
   // The thread: the loop behind a barrier, so that nothing ends the host's process.
