@@ -48,7 +48,7 @@ start_network_device refused 127.0.63.44 --fault infoblock@1=cover
 rm -f "$work/boxes.log"
 scan_again refused "native:$win_work\\refused-first.bmp" endxfer ui:shown
 expect "refused: the first page failed, and the dialog came back by itself" "$out" \
-  '^wait-xferready:120000 message=257 via=MSG_PROCESSEVENT' '^native:.*refused-first.bmp .* rc=1 cc=5 ' \
+  '^wait-xferready:120000 message=257 via=MSG_PROCESSEVENT' '^native:.*refused-first.bmp .* rc=1 cc=5$' \
   '^endxfer .* rc=0 Count=0$' '^ui ok shown$'
 [ -s "$work/boxes.log" ] && pass "refused: the open cover was shown" || fail "refused: the open cover's message" "  no message box"
 stop_device
