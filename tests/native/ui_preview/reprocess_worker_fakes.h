@@ -93,11 +93,21 @@ class ScriptedPass final : public ui::ReprocessPass {
 class CountingWindow final : public ui::ReprocessWindow {
  public:
   void PassCompleted(int status) override {
-    lastStatus = status;
+    std::lock_guard<std::mutex> lock(mutex_);
+    statuses_.push_back(status);
     ++completed;
   }
+  // The statuses of the completed passes; complete once the worker is stopped (the
+  // event is set before the window is told).
+  std::vector<int> Statuses() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return statuses_;
+  }
   std::atomic<int> completed{0};
-  std::atomic<int> lastStatus{-1};
+
+ private:
+  std::mutex mutex_;
+  std::vector<int> statuses_;
 };
 
 // A plain wait that also tells the test how often a waiter found itself not ready.

@@ -212,17 +212,16 @@ TEST(ReprocessWorker, APassOutOfMemoryFailsAndTheWorkerGoesOn) {
   rig.pass.FailNextPassAllocation();
   rig.Request(0, 1);
   RunUnderWatchdog([&] { rig.worker.WaitForEvent(); });
-  EXPECT_EQ(rig.window.lastStatus, 1);
   EXPECT_TRUE(rig.worker.Running());
 
   rig.Request(0, 2);
   RunUnderWatchdog([&] { rig.worker.WaitForEvent(); });
   EXPECT_EQ(rig.worker.Stop(), ScriptedPass::kCompletedStatus);
+  EXPECT_EQ(rig.window.Statuses(), (std::vector<int>{1, ScriptedPass::kCompletedStatus}));
   const auto records = rig.pass.Records();
   ASSERT_EQ(records.size(), 1u) << "the failed pass returned nothing";
   EXPECT_EQ(records[0].request, 2);
   EXPECT_TRUE(records[0].completed);
-  EXPECT_EQ(rig.window.completed, 2);
 }
 
 // Without a running worker nobody would ever set the event or leave a pass: every wait
