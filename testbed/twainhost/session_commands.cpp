@@ -8,7 +8,8 @@
 //   ui:STEP          queues STEP for the UI driver's thread, which works the source's
 //                    dialogs beside the steps that follow (host_ui_driver.h)
 //   ui-wait[:MS]     pumps messages through MSG_PROCESSEVENT until the UI driver has run
-//                    every queued step (at most MS ms, 20 s without); prints the counts
+//                    every queued step (at most MS ms, 20 s without); prints the counts;
+//                    what the source says meanwhile is kept for the waits above
 //   pending, endxfer, reset   DAT_PENDINGXFERS GET, ENDXFER, RESET; prints Count
 //   get:CAP, current:CAP      MSG_GET / MSG_GETCURRENT; prints the container
 //   set:CAP:TYPE:VALUE        MSG_SET with a one-value container of that item type
@@ -385,6 +386,8 @@ class Session {
       if (Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &ev).rc != TWRC_DSEVENT) {
         TranslateMessage(&msg);
         nested_.Dispatch(msg);
+      } else if (ev.TWMessage != MSG_NULL) {
+        said_.push_back(ev.TWMessage);  // for the wait that wants it
       }
     }
     PrintLine(step + " done=" + std::to_string(ui_->done()) + " failed=" + std::to_string(ui_->failed()));

@@ -53,6 +53,17 @@ bool WaitClosed(HWND window) {
   return true;
 }
 
+// Milliseconds until the window was visible, or -1 when it was not within the time-out
+// (or is gone). Looks only: a wait that sent the window anything could bring it back.
+long WaitShown(HWND window) {
+  const ULONGLONG start = GetTickCount64();
+  while (!IsWindowVisible(window)) {
+    if (!IsWindow(window) || GetTickCount64() - start >= kUiStepWaitMs) return -1;
+    Sleep(20);
+  }
+  return static_cast<long>(GetTickCount64() - start);
+}
+
 bool ParseLong(const std::string& text, long* value) {
   char* end = nullptr;
   *value = std::strtol(text.c_str(), &end, 0);
@@ -95,6 +106,15 @@ bool RunUiStep(UiDriver& driver, const std::string& test, const std::string& ste
   const std::string argument = colon == std::string::npos ? std::string() : step.substr(colon + 1);
   why->clear();
   if (verb == "closed") return WaitClosed(driver.dialog());
+  if (verb == "shown") {
+    const long waited = WaitShown(driver.dialog());
+    if (waited < 0) {
+      *why = "the dialog stayed hidden";
+      return false;
+    }
+    print("shown after-ms=" + std::to_string(waited));
+    return true;
+  }
   if (verb == "shot") {
     if (!driver.SavePicture(test, argument)) return false;
     print("shot " + DialogPicturePath(test, argument));

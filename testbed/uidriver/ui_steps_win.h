@@ -17,6 +17,8 @@
 //   drag:<x0>,<y0>,<x1>,<y1>  a left-button drag between two client points of the dialog
 //   shot:<name>           TANZ_SCREENSHOT_DIR/<test name>/<name>.png; prints "shot <path>"
 //   closed                the dialog must be gone within the time-out
+//   shown                 waits until the dialog is visible (a hidden dialog that comes
+//                         back); prints "shown after-ms=<ms>"
 #include <windows.h>
 
 #include <functional>

@@ -82,10 +82,16 @@ start_network_device() {
   reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
 }
 
+# stop_device: the device started last stopped, before the next one starts.
+stop_device() {
+  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  sim_pid=
+}
+
 # clean_up_device_test: the end of such a script (its EXIT trap, or called from the
 # script's own): the device stopped, the model's settings and the work folder gone.
 clean_up_device_test() {
-  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  stop_device
   /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
   rm -rf "$work"
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "scanner/tanzelot/engine/settings/registry_values.h"
-#include "scanner/tanzelot/ui/main/scan_request_gate.h"
 #include "tests/native/settings/memory_settings.h"
 
 namespace tanzelot {
@@ -57,15 +56,6 @@ TEST(MainControlValuesLoad, AValueOfTheWrongTypeCountsAsMissing) {
   const MainControlValues v = LoadMainControlValues(store, 6);
   EXPECT_EQ(v.paperSize, 6);
   EXPECT_EQ(v.scale, 100);
-}
-
-TEST(ScanRequestGateRules, IgnoresScanWhileTheHostHasPagesToTake) {
-  ScanRequestGate gate;
-  EXPECT_TRUE(gate.CanStart());
-  gate.Announced();
-  EXPECT_FALSE(gate.CanStart());
-  gate.TransfersEnded();
-  EXPECT_TRUE(gate.CanStart());
 }
 
 }  // namespace

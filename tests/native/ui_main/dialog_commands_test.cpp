@@ -206,19 +206,32 @@ TEST(ZoomCommand, ZoomScansTheCropAndZoomAgainRestoresWithoutScanning) {
   ExpectCrop(state.crop, 30.0, 40.0, 60.0, 80.0);
 }
 
+// The crop ends as the new preview of the whole area (215.9 mm wide) shows it: in
+// document terms, and mirrored back within the whole width when the image is mirrored.
 TEST(ZoomCommand, ZoomUndoWithoutTheKeptPreviewScansTheWholeArea) {
   struct Case {
     const char* name;
     bool paper;
+    int32_t mirror;
+    CropRect crop;  // on the zoomed preview of (20, 30, 120, 180)
     int expected;
     Log log;
+    CropRect expectedCrop;
   } const kCases[] = {
-      {"EmptyFeeder", false, status::kOk, {"restore", "feeder", "scan 5"}},
-      {"PaperInFeeder", true, status::kPreviewWithFeeder, {"restore", "feeder", "report 4096/48", "clear"}},
+      // no crop: all of the zoomed area
+      {"EmptyFeeder", false, 0, {}, status::kOk, {"restore", "feeder", "scan 5"}, {20.0, 30.0, 120.0, 180.0}},
+      {"PaperInFeeder", true, 0, {}, status::kPreviewWithFeeder, {"restore", "feeder", "report 4096/48", "clear"},
+       {20.0, 30.0, 120.0, 180.0}},
+      {"Mirrored", false, 1, {}, status::kOk, {"restore", "feeder", "scan 5"}, {95.9, 30.0, 195.9, 180.0}},
+      {"MirroredCrop", false, 1, {10.0, 10.0, 40.0, 50.0}, status::kOk, {"restore", "feeder", "scan 5"},
+       {105.9, 40.0, 135.9, 80.0}},
+      {"MirroredPaperInFeeder", true, 1, {}, status::kPreviewWithFeeder,
+       {"restore", "feeder", "report 4096/48", "clear"}, {95.9, 30.0, 195.9, 180.0}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     MemorySettings store;
+    store.WriteDword("ImageMirror", c.mirror);
     RecordingPort port;
     port.restoreWorks = false;
     port.paper = c.paper;
@@ -226,10 +239,34 @@ TEST(ZoomCommand, ZoomUndoWithoutTheKeptPreviewScansTheWholeArea) {
     DialogCommandState state;
     state.previewPresent = true;
     state.zoomDepth = 1;
+    state.crop = c.crop;
     EXPECT_EQ(RunZoomUndoCommand(store, state, port), c.expected);
     EXPECT_EQ(port.log, c.log);
     EXPECT_EQ(state.zoomDepth, 0);
-    ExpectCrop(state.crop, 20.0, 30.0, 120.0, 180.0);  // no crop: all of the zoomed area, in document terms
+    ExpectCrop(state.crop, c.expectedCrop.left, c.expectedCrop.top, c.expectedCrop.right, c.expectedCrop.bottom);
+  }
+}
+
+// Restored or scanned anew, Zoom undo leaves the same crop for the same zoomed crop.
+TEST(ZoomCommand, ZoomUndoGivesTheSameCropWithOrWithoutTheKeptPreview) {
+  for (int32_t mirror : {0, 1}) {
+    SCOPED_TRACE(mirror);
+    CropRect crops[2];
+    for (bool restoreWorks : {true, false}) {
+      MemorySettings store;
+      store.WriteDword("ImageMirror", mirror);
+      RecordingPort port;
+      port.restoreWorks = restoreWorks;
+      port.area = {20.0, 30.0, 120.0, 180.0};
+      port.restoredArea = {0.0, 0.0, 215.9, 355.6};
+      DialogCommandState state;
+      state.previewPresent = true;
+      state.zoomDepth = 1;
+      state.crop = {10.0, 10.0, 40.0, 50.0};
+      ASSERT_EQ(RunZoomUndoCommand(store, state, port), status::kOk);
+      crops[restoreWorks ? 0 : 1] = state.crop;
+    }
+    ExpectCrop(crops[1], crops[0].left, crops[0].top, crops[0].right, crops[0].bottom);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "tests/native/ui_preview/reprocess_worker_fakes.h"
 
+#include "tests/native/engine/allocation_failure_seam.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -44,6 +46,11 @@ bool FakeClock::AwaitReads(int count) {
   return read_.wait_for(lock, kHangLimit, [&] { return reads_ >= count; });
 }
 
+void ScriptedPass::FailNextPassAllocation() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failNext_ = true;
+}
+
 void ScriptedPass::HoldNextPass() {
   std::lock_guard<std::mutex> lock(mutex_);
   holdNext_ = true;
@@ -67,12 +74,17 @@ int ScriptedPass::Run(const std::function<bool()>& stillWanted) {
   Record record;
   record.request = taken_;  // written under the worker's lock just before Run
   bool hold;
+  bool fail;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     hold = std::exchange(holdNext_, false);
+    fail = std::exchange(failNext_, false);
     ++started_;
     changed_.notify_all();
   }
+  if (fail) allocfail::FailNth(1);
+  lineBuffer_ = std::vector<uint8_t>(64);  // a fresh buffer each pass; std::bad_alloc when failed
+  allocfail::FailNth(0);
   record.startTick = clock_.Now();
   for (int line = 0; lines_ == 0 || line < lines_; ++line) {
     if (!stillWanted()) break;

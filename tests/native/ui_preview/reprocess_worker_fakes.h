@@ -52,6 +52,9 @@ class ScriptedPass final : public ui::ReprocessPass {
 
   // Holds the next pass after its first line until Release.
   void HoldNextPass();
+  // The next pass runs out of memory making its line buffer (the allocation-failure
+  // seam fails that allocation on the worker's thread).
+  void FailNextPassAllocation();
   bool WaitHeld();
   void Release();
 
@@ -79,6 +82,8 @@ class ScriptedPass final : public ui::ReprocessPass {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool holdNext_ = false;
+  bool failNext_ = false;
+  std::vector<uint8_t> lineBuffer_;  // the worker's thread only
   bool held_ = false;
   bool released_ = false;
   int started_ = 0;
@@ -87,8 +92,22 @@ class ScriptedPass final : public ui::ReprocessPass {
 
 class CountingWindow final : public ui::ReprocessWindow {
  public:
-  void PassCompleted(int) override { ++completed; }
+  void PassCompleted(int status) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    statuses_.push_back(status);
+    ++completed;
+  }
+  // The statuses of the completed passes; complete once the worker is stopped (the
+  // event is set before the window is told).
+  std::vector<int> Statuses() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return statuses_;
+  }
   std::atomic<int> completed{0};
+
+ private:
+  std::mutex mutex_;
+  std::vector<int> statuses_;
 };
 
 // A plain wait that also tells the test how often a waiter found itself not ready.

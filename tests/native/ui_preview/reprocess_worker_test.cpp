@@ -154,14 +154,18 @@ TEST(ReprocessWorker, ParkWaitsUntilTheRunningPassHasLeft) {
   ASSERT_TRUE(rig.pass.WaitHeld());
 
   bool passReturnedWhenParked = false;
+  bool tookAway = false;
   std::thread parker([&] {
-    rig.worker.Park([&] { rig.pass.StoreRequestLocked(2); });
+    tookAway = rig.worker.Park([&] { rig.pass.StoreRequestLocked(2); });
     passReturnedWhenParked = rig.pass.returned();
   });
   ASSERT_TRUE(rig.wait.AwaitNotReady(1));  // the park is waiting for the pass
+  EXPECT_TRUE(rig.worker.PassRunning());
   rig.pass.Release();
   RunUnderWatchdog([&] { parker.join(); });
   EXPECT_TRUE(passReturnedWhenParked) << "Park returned while a pass still wrote the bitmaps";
+  EXPECT_TRUE(tookAway) << "the running pass was cut short";
+  EXPECT_FALSE(rig.worker.PassRunning());
 
   rig.LetWorkerLookAt(60000);
   rig.worker.Stop();
@@ -169,6 +173,55 @@ TEST(ReprocessWorker, ParkWaitsUntilTheRunningPassHasLeft) {
   ASSERT_EQ(records.size(), 1u) << "a park schedules no pass";
   EXPECT_FALSE(records[0].completed);
   EXPECT_EQ(rig.window.completed, 0);
+}
+
+// Park says whether it took a pass away, so that the caller can have it made again: one
+// that was due, not one that had completed.
+TEST(ReprocessWorker, ParkSaysWhetherItTookADuePassAway) {
+  {
+    SCOPED_TRACE("due");
+    WorkerRig rig(0);
+    ASSERT_EQ(rig.worker.Start(), 0);
+    rig.Request(500, 1);
+    EXPECT_TRUE(rig.worker.Park(nullptr));
+    rig.LetWorkerLookAt(5000);
+    EXPECT_EQ(rig.pass.Started(), 0) << "the park unscheduled it";
+  }
+  {
+    SCOPED_TRACE("completed");
+    WorkerRig rig(0);
+    ASSERT_EQ(rig.worker.Start(), 0);
+    rig.Request(0, 1);
+    RunUnderWatchdog([&] { rig.worker.WaitForEvent(); });
+    EXPECT_FALSE(rig.worker.Park(nullptr));
+  }
+  {
+    SCOPED_TRACE("no worker");
+    WorkerRig rig(0);
+    rig.Request(0, 1);
+    EXPECT_FALSE(rig.worker.Park(nullptr));
+  }
+}
+
+// A pass that runs out of memory fails as a pass fails (status 1, the event set, the
+// window told) instead of ending the host's process, and the worker serves the next
+// request.
+TEST(ReprocessWorker, APassOutOfMemoryFailsAndTheWorkerGoesOn) {
+  WorkerRig rig(0);
+  ASSERT_EQ(rig.worker.Start(), 0);
+  rig.pass.FailNextPassAllocation();
+  rig.Request(0, 1);
+  RunUnderWatchdog([&] { rig.worker.WaitForEvent(); });
+  EXPECT_TRUE(rig.worker.Running());
+
+  rig.Request(0, 2);
+  RunUnderWatchdog([&] { rig.worker.WaitForEvent(); });
+  EXPECT_EQ(rig.worker.Stop(), ScriptedPass::kCompletedStatus);
+  EXPECT_EQ(rig.window.Statuses(), (std::vector<int>{1, ScriptedPass::kCompletedStatus}));
+  const auto records = rig.pass.Records();
+  ASSERT_EQ(records.size(), 1u) << "the failed pass returned nothing";
+  EXPECT_EQ(records[0].request, 2);
+  EXPECT_TRUE(records[0].completed);
 }
 
 // Without a running worker nobody would ever set the event or leave a pass: every wait

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -267,6 +268,55 @@ TEST_F(MainDialogPreviewTest, HueDragsDuringPassesEndAsALonePassMakesIt) {
     const std::vector<uint8_t> end = PreviewBytes(dialog_.preview());
     EXPECT_TRUE(end == lone) << "the drags left another picture than a lone pass for hue " << kFinalHue;
     EXPECT_TRUE(user.SavePicture(kPictures, "hue_after_drags"));
+  });
+  EXPECT_TRUE(site_.errors.empty());
+}
+
+// Scan, Zoom and Zoom undo park the re-processing worker before they touch the scan
+// session (the feeder, the final parameters, the kept preview). A pass is under way when
+// each command starts, held at its start until the dialog's thread serves a message sent
+// from the command's start on: in a park's wait, or only after the command when it does
+// not park. No use of the session may meet the pass.
+TEST_F(MainDialogPreviewTest, CommandsParkTheWorkerBeforeTheyUseTheSession) {
+  site_.settings.WriteDword("AdjustTabSelect", 0);
+  const struct {
+    const char* label;
+    int command;
+  } kCases[] = {
+      {"Scan", main_ids::kScan},
+      {"Zoom", main_ids::kZoom},
+      {"Zoom undo", main_ids::kZoomUndo},  // of the zoom before
+  };
+  Watchdog watchdog(120000);
+  RunMainDialogWhileDriven(dialog_, [&](UiDriver& user, UiThreadWatch& watch) {
+    ASSERT_NO_FATAL_FAILURE(ScanPreview(user));
+    int brightness = 0;
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.label);
+      holdNextPass_ = true;
+      MoveSlider(dialog_.adjustPanel(), kBrightnessSlider, brightness += 20, SB_ENDSCROLL);
+      ASSERT_EQ(WaitForSingleObject(passHeld_.get(), testbed::kUiStepTimeoutMs), WAIT_OBJECT_0);
+      std::thread helper;
+      site_.onCommandStart = [&] {
+        helper = std::thread([&] {
+          DWORD_PTR ignored = 0;
+          SendMessageTimeoutA(user.dialog(), WM_NULL, 0, 0, SMTO_NORMAL, testbed::kUiStepTimeoutMs, &ignored);
+          SetEvent(passReleased_.get());
+        });
+      };
+      site_.passRanAtSessionUse.clear();
+      Press(user, watch, c.command);
+      ASSERT_TRUE(helper.joinable()) << "the command did not start";
+      helper.join();
+      EXPECT_FALSE(site_.passRanAtSessionUse.empty());
+      EXPECT_EQ(std::count(site_.passRanAtSessionUse.begin(), site_.passRanAtSessionUse.end(), true), 0)
+          << "a pass ran while the command used the session";
+      // Zoom and Zoom undo end with a pass; the one Scan cut short waits for the end of
+      // the transfer it announced (the host's, not this test's).
+      if (c.command != main_ids::kScan) WaitForPass(watch);
+      site_.transferAnnounced = false;
+    }
+    EXPECT_TRUE(user.SavePicture(kPictures, "after_zoom_undo"));
   });
   EXPECT_TRUE(site_.errors.empty());
 }

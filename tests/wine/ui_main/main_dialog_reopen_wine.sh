@@ -16,10 +16,6 @@ export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
 make_work
 sim_pid=
 trap clean_up_device_test EXIT
-stop_device() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  sim_pid=
-}
 # window N TRACE: "left top width height" of the Nth scan window the device was given.
 window() {
   awk -v n="window#$1" '$1 == n {for (i = 2; i <= NF; i++) {split($i, a, "="); v[a[1]] = a[2]}

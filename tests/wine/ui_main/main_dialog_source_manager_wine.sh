@@ -17,10 +17,6 @@ export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
 make_work
 sim_pid=
 trap clean_up_device_test EXIT
-stop_device() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  sim_pid=
-}
 
 store_network_connection
 reg_add "$model_key\\TWAIN" ColorMode REG_DWORD 24

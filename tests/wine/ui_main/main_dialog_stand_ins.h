@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <utility>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ class StandInSite : public MainDialogSite {
   std::string HostProductName() override { return hostName; }
   CMyGdiplus& Gdiplus() override { return gdiplus; }
   double MainRatio() override { return ratio; }
-  HWND HostWindow() override { return nullptr; }
+  HWND HostWindow() override { return hostWindow; }
   ScanSession* Session() override {
     // The preview's threads ask at the start of each scan or re-processing pass.
     if (GetCurrentThreadId() != ownerThread && onAskOffThread) onAskOffThread();
@@ -56,11 +57,19 @@ class StandInSite : public MainDialogSite {
   }
   CDlgUiProgress& Progress() override { return progress; }
   int QueryFeeder(bool* paper) override {
+    NoteSessionUse();
     *paper = feederPaper;
     return feederStatus;
   }
-  int BuildFinalParameters(BuilderInputs) override { return 0; }
-  void AnnounceTransfer() override { ++announced; }
+  int BuildFinalParameters(BuilderInputs) override {
+    NoteSessionUse();
+    return 0;
+  }
+  void AnnounceTransfer() override {
+    ++announced;
+    transferAnnounced = true;
+  }
+  bool TransferAnnounced() override { return transferAnnounced; }
   void RequestClose() override { ++closeRequests; }
   int ReportError(HWND, int code, UINT) override {
     errors.push_back(code);
@@ -77,13 +86,17 @@ class StandInSite : public MainDialogSite {
   }
   std::string HelpFilePath() override { return helpFile; }
   UiStateStores StateStores() override {
+    NoteSessionUse();
     if (dialog != nullptr) workerRanAtStateAccess.push_back(dialog->preview().reprocessRunning());
     UiStateStores stores;
     stores.settings = &settings;
     return stores;
   }
   void DeletePreviewCache() override {}
-  void CommandRunning(bool running) override { commandRunning = running; }
+  void CommandRunning(bool running) override {
+    commandRunning = running;
+    if (running && onCommandStart) std::exchange(onCommandStart, nullptr)();
+  }
   int ModelIndex() override { return modelIndex; }
   std::string DeviceName() override { return "7310MF"; }
   FileDialogs& FavoriteFileDialogs() override { return fileDialogs; }
@@ -92,6 +105,10 @@ class StandInSite : public MainDialogSite {
     if (!themeVersion) return false;
     themed = themedAfterChange;
     return true;
+  }
+
+  void NoteSessionUse() {
+    if (dialog != nullptr) passRanAtSessionUse.push_back(dialog->preview().reprocessPassRunning());
   }
 
   MemorySettings settings;
@@ -110,12 +127,18 @@ class StandInSite : public MainDialogSite {
   bool commandRunning = false;
   bool commandRunningInModal = false;
   int announced = 0;
+  std::atomic<bool> transferAnnounced{false};  // the engine's word: the host has pages to take
   int closeRequests = 0;
   int connectionDialogs = 0;
   int aboutBoxes = 0;
   std::vector<int> errors;
   std::vector<bool> workerRanAtStateAccess;
+  // At each use of the scan session by a command (the feeder, the final parameters, the
+  // kept preview): whether a re-processing pass was under way.
+  std::vector<bool> passRanAtSessionUse;
+  std::function<void()> onCommandStart;  // once, as the next command starts
   CDlgUiMain* dialog = nullptr;
+  HWND hostWindow = nullptr;       // the window the host passed; none by default
   ScanSession* session = nullptr;  // none: the dialog works without a scanner
   const DWORD ownerThread = GetCurrentThreadId();  // the dialog's
   std::function<void()> onAskOffThread;  // set before the dialog starts
@@ -165,6 +188,12 @@ class TempFile {
   std::string folder_;
   std::string path_;
 };
+
+// A command as its button or tool sends it, run by the host's loop; returns once it ran.
+inline void Press(testbed::UiDriver& user, testbed::UiThreadWatch& watch, int command) {
+  PostMessageA(user.dialog(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+  watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
+}
 
 // Shows the dialog as the data source does and plays the host's loop (every message
 // through PreTranslateDialogMessage) until the user, on a thread of its own, is done.

@@ -544,6 +544,67 @@ TEST_F(MainDialogTest, StoredPositionIsUsedOnlyWhileReachable) {
   RunWhileDriven([&](UiDriver& user, UiThreadWatch&) { EXPECT_NE(WindowRectOf(user.dialog()).left, 5000); });
 }
 
+// Many hosts pass a hidden window of their own: one the user cannot see is no place to
+// centre on, so the dialog comes up in the middle of the screen (not at the corner a
+// small hidden window sits in), and that is where it is remembered. A host window that is
+// shown is the reference.
+TEST_F(MainDialogTest, CentredOnTheHostWindowOnlyWhileTheUserSeesIt) {
+  SIZE dialog{};
+  RunWhileDriven([&](UiDriver& user, UiThreadWatch&) {
+    const RECT r = WindowRectOf(user.dialog());
+    dialog = SIZE{r.right - r.left, r.bottom - r.top};
+  });
+  dialog_.DestroyWindow();
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_LT(dialog.cx, screenWidth);
+  ASSERT_LT(dialog.cy, screenHeight);
+  const POINT onScreen{(screenWidth - dialog.cx) / 2, (screenHeight - dialog.cy) / 2};
+  // A host window off the screen's centre by a quarter of the room the dialog leaves, so
+  // that the dialog centred on it still fits the screen.
+  const int dx = (screenWidth - dialog.cx) / 4;
+  const int dy = (screenHeight - dialog.cy) / 4;
+  ASSERT_GT(dx, 0);
+  ASSERT_GT(dy, 0);
+  const RECT offCentre{2 * dx, 2 * dy, screenWidth, screenHeight};
+  const POINT onOffCentre{offCentre.left + (offCentre.right - offCentre.left - dialog.cx) / 2,
+                          offCentre.top + (offCentre.bottom - offCentre.top - dialog.cy) / 2};
+  const struct {
+    const char* label;
+    bool hostWindow;
+    RECT rect;
+    bool shown;
+    POINT expected;
+  } kCases[] = {
+      {"no host window", false, {}, false, onScreen},
+      {"hidden host window in the screen's corner", true, {0, 0, 320, 240}, false, onScreen},
+      {"hidden host window off the centre", true, offCentre, false, onScreen},
+      {"shown host window off the centre", true, offCentre, true, onOffCentre},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    HWND host = nullptr;
+    if (c.hostWindow) {
+      host = CreateWindowExA(0, "STATIC", "host", WS_POPUP, c.rect.left, c.rect.top, c.rect.right - c.rect.left,
+                             c.rect.bottom - c.rect.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+      ASSERT_NE(host, nullptr);
+      if (c.shown) ShowWindow(host, SW_SHOWNOACTIVATE);
+    }
+    site_.hostWindow = host;
+    site_.settings.WriteString("MainWindowPos", "");
+    RECT placed{};
+    RunWhileDriven([&](UiDriver& user, UiThreadWatch&) { placed = WindowRectOf(user.dialog()); });
+    dialog_.DestroyWindow();
+    site_.hostWindow = nullptr;
+    if (host != nullptr) DestroyWindow(host);
+    EXPECT_EQ(placed.left, c.expected.x);
+    EXPECT_EQ(placed.top, c.expected.y);
+    std::string stored;
+    site_.settings.ReadString("MainWindowPos", "", &stored);
+    EXPECT_EQ(stored, std::to_string(c.expected.x) + "," + std::to_string(c.expected.y));
+  }
+}
+
 TEST_F(MainDialogTest, WorkerIsStoppedBeforeTheStateIsSaved) {
   RunWhileDriven([&](UiDriver&, UiThreadWatch&) { EXPECT_TRUE(dialog_.preview().reprocessRunning()); });
   site_.workerRanAtStateAccess.clear();
@@ -561,11 +622,6 @@ TEST_F(MainDialogTest, GdiplusStartsOncePerWindowExceptForOneHost) {
   RunWhileDriven([&](UiDriver&, UiThreadWatch&) {});
   dialog_.DestroyWindow();
   EXPECT_TRUE(site_.library.calls.empty());
-}
-
-void Press(UiDriver& user, UiThreadWatch& watch, int command) {
-  PostMessageA(user.dialog(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
-  watch.Settle(user.dialog(), testbed::kUiStepTimeoutMs);
 }
 
 // The commands through the dialog: what each tells the host, which codes are shown, and
@@ -597,6 +653,7 @@ TEST_F(MainDialogTest, CommandsReportTheirCodesAndCloseOnlyAfterFatalOnes) {
     site_.errors.clear();
     site_.closeRequests = 0;
     site_.announced = 0;
+    site_.transferAnnounced = false;
     RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
       Press(user, watch, c.command);
       EXPECT_TRUE(user.IsOpen());
@@ -609,15 +666,17 @@ TEST_F(MainDialogTest, CommandsReportTheirCodesAndCloseOnlyAfterFatalOnes) {
   }
 }
 
+// Whether the host still has the announced pages to take is the engine's word; once the
+// host took or gave them up, Scan announces again, with the dialog open all along.
 TEST_F(MainDialogTest, ScanIsIgnoredWhileItsPagesAreAnnounced) {
   RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) {
     Press(user, watch, main_ids::kScan);
     Press(user, watch, main_ids::kScan);
     EXPECT_EQ(site_.announced, 1) << "the host has not taken the pages yet";
+    site_.transferAnnounced = false;  // e.g. the host reset the pending transfers
+    Press(user, watch, main_ids::kScan);
+    EXPECT_EQ(site_.announced, 2);
   });
-  dialog_.TransfersEnded();
-  RunWhileDriven([&](UiDriver& user, UiThreadWatch& watch) { Press(user, watch, main_ids::kScan); });
-  EXPECT_EQ(site_.announced, 2);
 }
 
 // Pumps the dialog's messages as the host does for up to `limitMs` or until a timer tick

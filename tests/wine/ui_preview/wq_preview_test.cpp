@@ -26,6 +26,7 @@
 #include "testbed/resources/testing/stand_in_files.h"
 #include "testbed/resources/testing/stand_in_resources_suite.h"
 #include "testbed/uidriver/ui_driver_win.h"
+#include "tests/native/engine/allocation_failure_seam.h"
 #include "tests/native/settings/memory_settings.h"
 #include "tests/wine/device/device_wine_support.h"
 #include "tests/wine/device/pipe_device.h"
@@ -137,6 +138,16 @@ bool LineIs(const CMyDibSection2& dib, int y, uint32_t value) {
   return true;
 }
 
+// The bytes of every line of a 24-bit bitmap, top line first.
+std::vector<uint8_t> ImageBytes(const CMyDibSection2& dib) {
+  std::vector<uint8_t> bytes;
+  for (int y = 0; y < dib.height(); ++y) {
+    const uint8_t* line = dib.LineAddress(y, 0);
+    bytes.insert(bytes.end(), line, line + static_cast<size_t>(dib.width()) * 3);
+  }
+  return bytes;
+}
+
 // The display line expected from a line of the preview image, written out pixel by pixel.
 void ExpectDisplayShowsImage(const CMyDibSection2& image, const CMyDibSection2& display, bool mirror) {
   ASSERT_EQ(display.width(), image.width());
@@ -180,6 +191,12 @@ class WqPreviewTest : public testbed::StandInResourcesSuite {
     links.progress = &progress_;
     links.settings = &settings_;
     links.session = [this]() -> ScanSession* {
+      if (GetCurrentThreadId() != testThread_ && passFailAt_ >= 0) {
+        // A pass asks first: whether the pass before ran out as armed, and the arming of
+        // this one.
+        passFired_ = allocfail::Fired();
+        allocfail::FailNth(passFailAt_);
+      }
       if (GetCurrentThreadId() != testThread_ && passStarted_) SetEvent(passStarted_.get());
       if (GetCurrentThreadId() != testThread_ && holdNextPass_.exchange(false)) {
         WaitForSingleObject(passReleased_.get(), testbed::kUiStepTimeoutMs);
@@ -187,7 +204,10 @@ class WqPreviewTest : public testbed::StandInResourcesSuite {
       return scannerOpen_ ? &session_ : nullptr;
     };
     links.startThread = [this](LPTHREAD_START_ROUTINE start, void* argument) -> HANDLE {
-      return threadRefused_ ? nullptr : CreateThread(nullptr, 0, start, argument, 0, nullptr);
+      if (threadRefused_) return nullptr;
+      if (scanThreadFailAt_ == 0) return CreateThread(nullptr, 0, start, argument, 0, nullptr);
+      armedThread_ = ArmedThread{start, argument, scanThreadFailAt_, false};
+      return CreateThread(nullptr, 0, &WqPreviewTest::ArmedThreadMain, &armedThread_, 0, nullptr);
     };
     preview_.Connect(links);
   }
@@ -247,6 +267,27 @@ class WqPreviewTest : public testbed::StandInResourcesSuite {
   ScanSession session_;
   bool scannerOpen_ = false;
   std::atomic<bool> threadRefused_{false};
+  // The preview scan thread with the allocation-failure seam armed on it: its n-th
+  // allocation fails (0: not armed).
+  struct ArmedThread {
+    LPTHREAD_START_ROUTINE start;
+    void* argument;
+    long failAt;
+    bool fired;  // written by the thread before it ends
+  };
+  static DWORD WINAPI ArmedThreadMain(void* data) {
+    auto* armed = static_cast<ArmedThread*>(data);
+    allocfail::FailNth(armed->failAt);
+    const DWORD result = armed->start(armed->argument);
+    armed->fired = allocfail::Fired();
+    allocfail::FailNth(0);
+    return result;
+  }
+  long scanThreadFailAt_ = 0;
+  ArmedThread armedThread_{};
+  // Likewise the n-th allocation of a re-processing pass (-1: the seam is left alone).
+  std::atomic<long> passFailAt_{-1};
+  std::atomic<bool> passFired_{false};
   tanz::UniqueKernelHandle passStarted_;
   std::atomic<bool> holdNextPass_{false};  // the next pass waits for passReleased_
   tanz::UniqueKernelHandle passReleased_;
@@ -340,10 +381,7 @@ TEST_F(WqPreviewTest, MirrorFlipsTheDisplayButNotTheImage) {
     ASSERT_TRUE(preview_.previewPresent());
     EXPECT_FALSE(LineIs(preview_, preview_.height() - 1, kUnread));
     ExpectDisplayShowsImage(preview_, display_, mirror == 1);
-    std::vector<uint8_t> image;
-    for (int y = 0; y < preview_.height(); ++y) {
-      image.insert(image.end(), preview_.LineAddress(y, 0), preview_.LineAddress(y, 0) + preview_.width() * 3);
-    }
+    const std::vector<uint8_t> image = ImageBytes(preview_);
     if (mirror == 0) {
       unmirrored = image;
       // Not the same both ways round, so that a mirrored image would show.
@@ -380,6 +418,68 @@ TEST_F(WqPreviewTest, DialogEndsAfterALateDialogAndARefusedPage) {
   EXPECT_EQ(progress_.GetSafeHwnd(), nullptr);
   EXPECT_FALSE(preview_.previewPresent());
   EXPECT_TRUE(LineIs(preview_, 0, kUnread));
+}
+
+// The preview scan thread runs out of memory at each of its allocations in turn: each
+// scan ends with a status, never the host's process; the progress dialog ends with it,
+// the scanner is free and no stage or page is left on the session. A preview then scans
+// as before.
+TEST_F(WqPreviewTest, AScanThreadOutOfMemoryEndsItsScanNotTheProcess) {
+  OpenDevice({});
+  constexpr long kMostAllocations = 400;  // a preview scan thread makes a few dozen
+  int failedScans = 0;
+  long n = 1;
+  Watchdog watchdog(240000);
+  for (; n <= kMostAllocations; ++n) {
+    SCOPED_TRACE(n);
+    scanThreadFailAt_ = n;
+    const int status = Scan(WqPreview::kPreviewMode);
+    if (!armedThread_.fired) break;  // the thread made fewer allocations: all were failed
+    if (status != 0) ++failedScans;
+    EXPECT_EQ(progress_.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(TheScannerAccess().holder(), ScannerHolder::kNone);
+    EXPECT_EQ(session_.stage, nullptr);
+    EXPECT_FALSE(session_.pageOpen);
+  }
+  std::printf("each of %ld allocations of the preview scan thread failed in turn: %d scans failed\n", n - 1,
+              failedScans);
+  EXPECT_LE(n, kMostAllocations);
+  EXPECT_GT(failedScans, 0);
+  scanThreadFailAt_ = 0;
+  EXPECT_EQ(Scan(WqPreview::kPreviewMode), 0);
+  EXPECT_FALSE(LineIs(preview_, preview_.height() - 1, kUnread));
+}
+
+// A re-processing pass runs out of memory at each of its allocations in turn: the worker
+// still sets its event, no stage is left on the session, and the next pass makes the
+// whole picture.
+TEST_F(WqPreviewTest, APassOutOfMemoryFailsThatPassAndTheWorkerGoesOn) {
+  OpenDevice({});
+  ASSERT_EQ(Scan(WqPreview::kPreviewMode), 0);
+  ASSERT_EQ(preview_.StartReprocessThread(), 0);
+  preview_.RequestReprocess(0);
+  preview_.WaitForReprocess();
+  const std::vector<uint8_t> whole = ImageBytes(preview_);
+  constexpr long kMostAllocations = 400;
+  long n = 1;
+  Watchdog watchdog(120000);
+  for (; n <= kMostAllocations; ++n) {
+    SCOPED_TRACE(n);
+    passFailAt_ = n;
+    ASSERT_EQ(preview_.RequestReprocess(0), 0);
+    preview_.WaitForReprocess();
+    EXPECT_EQ(session_.stage, nullptr);
+    EXPECT_TRUE(preview_.reprocessRunning());
+    passFailAt_ = 0;
+    ASSERT_EQ(preview_.RequestReprocess(0), 0);
+    preview_.WaitForReprocess();
+    EXPECT_TRUE(ImageBytes(preview_) == whole) << "the pass after the failed one";
+    if (!passFired_) break;  // the pass made fewer allocations: all were failed
+  }
+  std::printf("each of %ld allocations of a re-processing pass failed in turn\n", n - 1);
+  EXPECT_LE(n, kMostAllocations);
+  EXPECT_GT(n, 1);
+  passFailAt_ = -1;
 }
 
 TEST_F(WqPreviewTest, AScanThreadThatCannotStartIsReported) {
@@ -431,6 +531,8 @@ TEST_F(WqPreviewTest, ParkingWaitsForTheRunningPass) {
   } actions[] = {
       {"preview scan", [](WqPreviewTest& t) { EXPECT_EQ(t.Scan(WqPreview::kPreviewMode), 0); }},
       {"forget (Clear, window start)", [](WqPreviewTest& t) { t.preview_.ForgetPreview(); }},
+      {"park (Scan, Zoom, Zoom undo)", [](WqPreviewTest& t) { t.preview_.ParkWorker(); }},
+      {"hold (a transfer's start)", [](WqPreviewTest& t) { t.preview_.HoldWorker(); }},
   };
   OpenDevice({});
   for (const auto& action : actions) {
@@ -462,6 +564,37 @@ TEST_F(WqPreviewTest, ParkingWaitsForTheRunningPass) {
     preview_.StopReprocessThread();
     passStarted_.reset();
   }
+}
+
+// From a transfer's start until the host ends it, a request only stores its parameters;
+// the end of the hold brings the pass asked for meanwhile. A hold with nothing asked for
+// brings none.
+TEST_F(WqPreviewTest, AHeldWorkerRunsNoPassUntilReleased) {
+  OpenDevice({});
+  ASSERT_EQ(Scan(WqPreview::kPreviewMode), 0);
+  ASSERT_EQ(preview_.StartReprocessThread(), 0);
+  ASSERT_EQ(preview_.RequestReprocess(0), 0);
+  preview_.WaitForReprocess();
+  passStarted_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  const std::vector<uint8_t> before = ImageBytes(preview_);
+
+  preview_.HoldWorker();
+  settings_.WriteDword("AdjustMode", 1);  // manual: the brightness counts
+  settings_.WriteDword("AdjustBrightness", 60);
+  ASSERT_EQ(preview_.RequestReprocess(0), 0);
+  preview_.WaitForReprocess();  // at once: nothing runs before the hold ends
+  EXPECT_EQ(WaitForSingleObject(passStarted_.get(), 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "a pass ran held";
+  EXPECT_TRUE(ImageBytes(preview_) == before);
+  preview_.ReleaseWorker();
+  ASSERT_EQ(WaitForSingleObject(passStarted_.get(), testbed::kUiStepTimeoutMs), WAIT_OBJECT_0);
+  preview_.WaitForReprocess();
+  EXPECT_FALSE(ImageBytes(preview_) == before) << "the brightness asked for during the hold";
+
+  ResetEvent(passStarted_.get());
+  preview_.HoldWorker();
+  preview_.ReleaseWorker();
+  EXPECT_EQ(WaitForSingleObject(passStarted_.get(), 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "nothing was owed";
+  passStarted_.reset();
 }
 
 TEST_F(WqPreviewTest, ColourReverseReversesTheBarsAndSwapsTheMarks) {

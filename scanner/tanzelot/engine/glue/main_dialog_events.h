@@ -18,6 +18,10 @@ int OnHostMessage(CallbackRecord* record);
 int OnTransfersEnded();
 // Shows the dialog again after a transfer unless a page's progress is on screen.
 int ReshowMainDialog();
+// Event 13 with the dialog shown: a transfer is about to work on the scan session, and
+// the preview's re-processing worker leaves it alone until the host has ended the
+// transfers (event 7 then lets it go again).
+void HoldPreviewForTransfer();
 
 // The dialog object at the library's unload (no source open: no window, no thread).
 void DeleteMainDialog();

@@ -74,6 +74,10 @@ class AppMainDialogSite : public MainDialogSite {
     SharedState().pageCounter = 0;
     if (DeVuvez* engine = TheApp().engine()) engine->SendXferReady();
   }
+  bool TransferAnnounced() override {
+    const DeVuvez* engine = TheApp().engine();
+    return engine != nullptr && engine->transferReady;
+  }
   void RequestClose() override { TheApp().facade().SendCloseDsRequest(); }
   int ReportError(HWND owner, int code, UINT style) override { return ReportScanError(owner, TheApp(), code, style); }
   bool ChooseConnection(HWND owner) override { return AskConnectionOver(owner) == status::kOk; }
@@ -158,7 +162,6 @@ int OnDisableDialog() {
   DsSharedState& shared = SharedState();
   if (CDlgUiMain* dialog = g_mainDialog) {
     if (dialog->GetSafeHwnd() != nullptr) dialog->DestroyWindow();
-    dialog->TransfersEnded();
   }
   shared.mainWindow = nullptr;
   shared.userInterfaceShown = false;
@@ -177,9 +180,10 @@ int OnHostMessage(CallbackRecord* record) {
   if (SharedState().userInterfaceShown && !reshowAtEnd) ReshowMainDialog();
   const auto* ev = static_cast<const twain::TW_EVENT*>(record->data);
   CDlgUiMain* dialog = g_mainDialog;
-  if (ev == nullptr || ev->pEvent == nullptr || dialog == nullptr || dialog->GetSafeHwnd() == nullptr) {
-    return status::kOk;
-  }
+  if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr) return status::kOk;
+  // Whichever way the host ended the transfers, the session is the preview's again.
+  if (engine == nullptr || !engine->transferReady) dialog->preview().ReleaseWorker();
+  if (ev == nullptr || ev->pEvent == nullptr) return status::kOk;
   MSG* msg = static_cast<MSG*>(ev->pEvent);
   *consumed = dialog->PreTranslateDialogMessage(msg) ? 1 : 0;
   return status::kOk;
@@ -190,11 +194,15 @@ int OnTransfersEnded() {
   return status::kOk;
 }
 
+void HoldPreviewForTransfer() {
+  CDlgUiMain* dialog = g_mainDialog;
+  if (dialog != nullptr && dialog->GetSafeHwnd() != nullptr) dialog->preview().HoldWorker();
+}
+
 int ReshowMainDialog() {
   if (TheProgressDialog().GetSafeHwnd() != nullptr) return status::kOk;
   CDlgUiMain* dialog = g_mainDialog;
   if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr || dialog->IsWindowVisible()) return status::kOk;
-  dialog->TransfersEnded();
   dialog->Reshow();
   return status::kOk;
 }

@@ -13,7 +13,8 @@ CDlgUiProgress& TheProgressDialog();
 int OnPageStartsProgress(DeVuvez& engine);
 // Event 21: 11 when the user cancelled, else 0.
 int OnProgressReport(int percent);
-// Event 22: the window goes; 11 when the page was cancelled, else 0.
+// Event 22: the window goes, and the host's loop is given a message that brings the hidden
+// main dialog back; 11 when the page was cancelled, else 0.
 int OnPageEndsProgress();
 
 }  // namespace tanzelot

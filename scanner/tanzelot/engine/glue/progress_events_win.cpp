@@ -42,6 +42,17 @@ bool IndicatorsWanted(DeVuvez& engine) {
   return flag != 0;
 }
 
+// The main dialog, hidden for the page, comes back on the host's next message (event 7;
+// for the hosts named there, at the end of the transfers). Many hosts that show a
+// source's dialog only pass their messages on after a transfer and wait for the close
+// request, and a hidden dialog runs no timer: the source posts that message itself.
+void AskHostLoopForTheNextMessage() {
+  const DsSharedState& shared = SharedState();
+  if (shared.userInterfaceShown && shared.mainWindow != nullptr && !IsWindowVisible(shared.mainWindow)) {
+    PostMessageA(shared.mainWindow, WM_NULL, 0, 0);
+  }
+}
+
 }  // namespace
 
 CDlgUiProgress& TheProgressDialog() {
@@ -81,6 +92,7 @@ int OnPageEndsProgress() {
   CDlgUiProgress& dialog = TheProgressDialog();
   if (dialog.GetSafeHwnd() == nullptr) return status::kOk;
   dialog.DestroyWindow();
+  AskHostLoopForTheNextMessage();
   return dialog.cancelled() ? status::kCancelled : status::kOk;
 }
 

@@ -3,6 +3,7 @@
 #include "scanner/tanzelot/engine/app/ds_app.h"
 #include "scanner/tanzelot/engine/app/ds_shared_state.h"
 #include "scanner/tanzelot/engine/glue/glue_common.h"
+#include "scanner/tanzelot/engine/glue/main_dialog_events.h"
 #include "scanner/tanzelot/engine/settings/scan_parameter_builder.h"
 #include "scanner/tanzelot/engine/status/status_codes.h"
 #include "scanner/tanzelot/engine/twain/device_capabilities.h"
@@ -16,6 +17,9 @@ int OnScanParameters(DeVuvez& engine, CallbackRecord* record) {
   }
   DsSharedState& shared = SharedState();
   if (shared.scanSession == nullptr) return status::kWrongState;
+
+  // The page's scan thread is started next and opens its stage on the scan session.
+  if (shared.userInterfaceShown) HoldPreviewForTransfer();
 
   ScanParameters params = shared.currentParameters;
   int result = status::kOk;

@@ -82,7 +82,9 @@ int RunZoomUndoCommand(SettingsBackend& store, DialogCommandState& state, Dialog
     state.crop = CropFromDocument(state.crop, port.CurrentPreviewArea(), mirrored);
     port.ShowRestoredPreview();
   } else {
-    // The kept preview is gone: scan the whole area again.
+    // The kept preview is gone: the whole area is scanned again, and the crop is held as
+    // that preview shows it (mirrored back, as on the restored preview).
+    state.crop = CropOnWholeArea(state.crop, mirrored, port.FullAreaWidth());
     code = CheckFeederEmptyForPreview(FeederOf(port));
     if (code == status::kOk) code = port.RunPreviewScan(kPreviewScanWhole);
   }

@@ -38,10 +38,7 @@ class CDlgUiMain::CommandPort final : public DialogCommandPort {
     in.previewPresent = dialog_.preview_.previewPresent();
     return dialog_.site_.BuildFinalParameters(in);
   }
-  void AnnounceTransfer() override {
-    dialog_.scanGate_.Announced();
-    dialog_.site_.AnnounceTransfer();
-  }
+  void AnnounceTransfer() override { dialog_.site_.AnnounceTransfer(); }
   int RunPreviewScan(int mode) override {
     // The scan sets the crop itself when it zooms: the dialog's copy is the one it sees.
     dialog_.SetCropRect(state->crop);
@@ -118,15 +115,21 @@ int CDlgUiMain::ReportError(int code, UINT style) {
 }
 
 void CDlgUiMain::OnScan() {
-  // A second Scan before the host took the announced pages would announce them twice.
-  if (!scanGate_.CanStart()) return;
+  // A second Scan before the host took or gave up the announced pages would announce
+  // them twice.
+  if (site_.TransferAnnounced()) return;
   CommandScope scope(*this);
+  // The feeder, the scanner's defaults: the session is the command's alone.
+  preview_.ParkWorker();
   DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
   port.state = &state;
   RunScanCommand(site_.Settings(), state, port);
   SetCropRect(state.crop);
   UpdateImageSizeReadout();
+  // Announced pages: the transfer holds the worker and lets it go when the host has
+  // ended it.
+  if (!site_.TransferAnnounced()) preview_.ResumeWorker();
 }
 
 void CDlgUiMain::OnPreview() {
@@ -144,12 +147,16 @@ void CDlgUiMain::OnPreview() {
 
 void CDlgUiMain::OnZoom() {
   CommandScope scope(*this);
+  // The preview is kept aside before the zoom scan parks the worker: a pass must not
+  // change the session under the copy.
+  preview_.ParkWorker();
   DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
   port.state = &state;
   RunZoomCommand(site_.Settings(), state, port);
   SetCropRect(state.crop);
   preview_.setZoomDepth(state.zoomDepth);
+  preview_.ResumeWorker();
   UpdateToolbarState();
   UpdateImageSizeReadout();
   Invalidate(FALSE);
@@ -157,12 +164,15 @@ void CDlgUiMain::OnZoom() {
 
 void CDlgUiMain::OnZoomUndo() {
   CommandScope scope(*this);
+  // Taking the kept preview back frees the pixels a pass reads.
+  preview_.ParkWorker();
   DialogCommandState state = StateOf(GetCropRect(), preview_);
   CommandPort port(*this);
   port.state = &state;
   RunZoomUndoCommand(site_.Settings(), state, port);
   SetCropRect(state.crop);
   preview_.setZoomDepth(state.zoomDepth);
+  preview_.ResumeWorker();
   UpdateToolbarState();
   if (HWND zoom = GetDlgItem(main_ids::kZoom)) PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(zoom), TRUE);
   UpdateImageSizeReadout();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/framework/win_app.h"
+#include "common/win/centre_window.h"
 #include "common/win/gdi_scope.h"
 #include "common/win/message_box.h"
 #include "common/win/unique_handle.h"
@@ -331,25 +332,18 @@ void CDlgUiMain::PlaceWindow() {
   std::string stored;
   if (site_.Settings().ReadString("MainWindowPos", "", &stored) != 0) stored.clear();
   const RECT rect = GetWindowRect();
-  RECT screen{};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
   const std::optional<WindowPoint> place =
       PlaceMainWindow(stored, rect.right - rect.left, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
   if (place) {
     SetWindowPos(nullptr, place->x, place->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  // Centred on the host's window, or on the screen without one.
+  // Centred on the host's window. A host window the user cannot see (many hosts pass a
+  // hidden window of their own) or a minimised one says nothing about where the user
+  // looks: the screen is the reference then.
   HWND host = site_.HostWindow();
-  RECT reference{};
-  if (host == nullptr || !::GetWindowRect(host, &reference) || IsIconic(host)) reference = screen;
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  int x = (reference.left + reference.right - width) / 2;
-  int y = (reference.top + reference.bottom - height) / 2;
-  if (x < screen.left) x = screen.left;
-  if (y < screen.top) y = screen.top;
-  SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const bool hostSeen = host != nullptr && ::IsWindowVisible(host) && !IsIconic(host);
+  tanz::CentreWindowOnOwner(hostSeen ? host : nullptr, GetSafeHwnd());
 }
 
 void CDlgUiMain::PreparePreview() {
@@ -669,7 +663,6 @@ void CDlgUiMain::OnDestroy() {
   if (HWND tabs = GetDlgItem(ids::kTabs)) {
     if (HIMAGELIST images = TabCtrl_SetImageList(tabs, nullptr)) ImageList_Destroy(images);
   }
-  scanGate_.TransfersEnded();
 }
 
 void CDlgUiMain::Paint() {

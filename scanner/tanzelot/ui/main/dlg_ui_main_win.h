@@ -24,7 +24,6 @@
 #include "scanner/tanzelot/ui/edit/my_edit_win.h"
 #include "scanner/tanzelot/ui/main/main_dialog_site_win.h"
 #include "scanner/tanzelot/ui/main/main_toolbars_win.h"
-#include "scanner/tanzelot/ui/main/scan_request_gate.h"
 #include "scanner/tanzelot/ui/pane/preview_pane_win.h"
 #include "scanner/tanzelot/ui/pane/wq_pane_preview_win.h"
 #include "scanner/tanzelot/ui/preview/preview_main_view_win.h"
@@ -74,8 +73,6 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
 
   // Shown again after the transfers; the Scan button gets the focus.
   void Reshow();
-  // The host took the pages or disabled the source: Scan may announce again.
-  void TransfersEnded() { scanGate_.TransfersEnded(); }
   // Whether a command (or one of its modal loops) is running.
   bool commandRunning() const { return commandDepth_ > 0; }
 
@@ -195,7 +192,6 @@ class CDlgUiMain : public tanz::CDialog, public PreviewMainView, public UiStateH
   WqPreview preview_;
   WqPanePreview panePreview_{&preview_, &display_, [this] { return site_.Session(); }};
   std::unique_ptr<CPreviewPane> pane_;  // while the window exists
-  ScanRequestGate scanGate_;
 
   int32_t defaultPaperSize_ = 1;
   int32_t unit_ = 2;

@@ -47,6 +47,11 @@ class MainDialogSite {
   virtual int BuildFinalParameters(BuilderInputs in) = 0;
   // Resets the page counter and tells the host that pages are ready.
   virtual void AnnounceTransfer() = 0;
+  // Whether the host was told of pages that it has neither taken nor given up yet. The
+  // engine knows: each way an attempt ends (the last end of transfer, a reset of the
+  // pending transfers, a disable, a close, a message the source manager refused)
+  // clears it, whether or not the dialog was hidden for a page.
+  virtual bool TransferAnnounced() = 0;
   // Asks the host to close the source (nothing when it cannot be asked).
   virtual void RequestClose() = 0;
   // The message of a status code, owned by `owner`; the box's answer.

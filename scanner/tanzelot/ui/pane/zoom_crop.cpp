@@ -40,4 +40,9 @@ CropRect CropFromDocument(const CropRect& crop, const PreviewArea& restored, boo
   return mirrored ? MirroredWithin(out, WidthOf(restored)) : out;
 }
 
+CropRect CropOnWholeArea(const CropRect& crop, bool mirrored, double fullWidth) {
+  if (IsCropRectZero(crop) || !mirrored) return crop;
+  return MirroredWithin(crop, fullWidth);
+}
+
 }  // namespace tanzelot

@@ -20,5 +20,7 @@ CropRect CropToDocument(const CropRect& crop, const PreviewArea& zoomed, bool mi
 // Zoom undo, second half: a document crop in the coordinates the restored preview shows;
 // no crop stays no crop.
 CropRect CropFromDocument(const CropRect& crop, const PreviewArea& restored, bool mirrored);
+// The same for a new preview of the whole scanner area (from (0, 0), `fullWidth` wide).
+CropRect CropOnWholeArea(const CropRect& crop, bool mirrored, double fullWidth);
 
 }  // namespace tanzelot

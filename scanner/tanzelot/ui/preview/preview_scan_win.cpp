@@ -5,6 +5,7 @@
 
 #include "scanner/tanzelot/engine/session/scan_session.h"
 #include "scanner/tanzelot/engine/stages/scan_type.h"
+#include "scanner/tanzelot/engine/status/exception_status.h"
 #include "scanner/tanzelot/engine/twain/scanner_access_lock.h"
 #include "scanner/tanzelot/ui/preview/preview_line_copy.h"
 #include "scanner/tanzelot/ui/preview/wq_preview_win.h"
@@ -116,7 +117,14 @@ int WqPreview::RunPreviewScan(int mode) {
 
 DWORD WINAPI WqPreview::ScanThreadMain(void* self) {
   auto* preview = static_cast<WqPreview*>(self);
-  const int status = preview->ScanPage();
+  int status;
+  try {
+    status = preview->ScanPage();
+  } catch (...) {
+    // A preview that cannot go on (memory ran out) fails as a scan fails; nothing may
+    // end the host's process. The dialog is still told, so that its modal loop ends.
+    status = StatusOfCurrentException();
+  }
   preview->scanStatus_.store(status);
   PostMessageA(preview->progressWindow_, kProgressMessage, kProgressEnd, 0);
   return static_cast<DWORD>(status);
@@ -128,29 +136,40 @@ int WqPreview::ScanPage() {
   if (session == nullptr) return kWrongState;
   ScanParameters page = previewParams_;
   const bool mirror = IsMirrored(page.orientation);
-  const int lines = height();
-  const int pixels = width();
+  // Made before the device is asked for anything.
+  std::vector<uint8_t> line(static_cast<size_t>(width()) * 3);
 
   PreviewScannerHold hold;
-  int status = OpenScanStage(session, &page, scan_type::kType1 | scan_type::kPreview);
-  if (status == 0) status = StartScanPage(session, &page);
-  if (status == 0) {
-    PostMessageA(dialog, kProgressMessage, kProgressPercent, 0);
-    std::vector<uint8_t> line(static_cast<size_t>(pixels) * 3);
-    for (int n = 0; n < lines && status == 0; ++n) {
-      status = ReadScanLine(session, line.data());
-      if (status != 0) break;
-      if (links_.progress->cancelled()) {
-        status = kCancelled;
-        break;
-      }
-      previewPresent_.store(true);
-      StoreLine(n, line.data(), mirror);
-      PostMessageA(dialog, kProgressMessage, kProgressPercent, static_cast<LPARAM>((n + 1) * 100 / lines));
-    }
+  int status;
+  try {
+    status = OpenScanStage(session, &page, scan_type::kType1 | scan_type::kPreview);
+    if (status == 0) status = StartScanPage(session, &page);
+    if (status == 0) status = ReadPreviewLines(session, dialog, line.data(), mirror);
+  } catch (...) {
+    // The device's page is ended and the stage let go before the failure goes on.
+    StatusOfStep([&] { return CloseScanStage(session); });
+    throw;
   }
   if (session->pageOpen) FinishScanPage(session, status);
   CloseScanStage(session);
+  return status;
+}
+
+int WqPreview::ReadPreviewLines(ScanSession* session, HWND dialog, uint8_t* line, bool mirror) {
+  const int lines = height();
+  int status = 0;
+  PostMessageA(dialog, kProgressMessage, kProgressPercent, 0);
+  for (int n = 0; n < lines && status == 0; ++n) {
+    status = ReadScanLine(session, line);
+    if (status != 0) break;
+    if (links_.progress->cancelled()) {
+      status = kCancelled;
+      break;
+    }
+    previewPresent_.store(true);
+    StoreLine(n, line, mirror);
+    PostMessageA(dialog, kProgressMessage, kProgressPercent, static_cast<LPARAM>((n + 1) * 100 / lines));
+  }
   return status;
 }
 

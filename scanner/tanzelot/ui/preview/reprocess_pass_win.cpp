@@ -4,6 +4,7 @@
 
 #include "scanner/tanzelot/engine/session/scan_session.h"
 #include "scanner/tanzelot/engine/stages/scan_type.h"
+#include "scanner/tanzelot/engine/status/exception_status.h"
 #include "scanner/tanzelot/ui/preview/preview_line_copy.h"
 #include "scanner/tanzelot/ui/preview/reprocess_pace.h"
 #include "scanner/tanzelot/ui/preview/wq_preview_win.h"
@@ -34,13 +35,19 @@ int WqPreview::Pass::Run(const std::function<bool()>& stillWanted) {
 
   const int lines = p.height();
   std::vector<uint8_t> line(static_cast<size_t>(p.width()) * 3);
-  status = OpenScanStage(session, &params, scan_type::kType1 | scan_type::kReprocess);
-  if (status == 0) status = StartScanPage(session, &params);
   int n = 0;
-  for (; status == 0 && n < lines && stillWanted(); ++n) {
-    status = ReadScanLine(session, line.data());
-    if (status == 0) p.StoreLine(n, line.data(), mirror);
-    PaceReprocessLine();
+  try {
+    status = OpenScanStage(session, &params, scan_type::kType1 | scan_type::kReprocess);
+    if (status == 0) status = StartScanPage(session, &params);
+    for (; status == 0 && n < lines && stillWanted(); ++n) {
+      status = ReadScanLine(session, line.data());
+      if (status == 0) p.StoreLine(n, line.data(), mirror);
+      PaceReprocessLine();
+    }
+  } catch (...) {
+    // The stage is let go before the worker turns the failure into the pass's status.
+    StatusOfStep([&] { return CloseScanStage(session); });
+    throw;
   }
   if (status == 0 && n < lines) NoteReprocessPassLeft();
   if (session->pageOpen) FinishScanPage(session, status);

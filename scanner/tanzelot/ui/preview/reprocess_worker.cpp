@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "scanner/tanzelot/engine/status/exception_status.h"
+
 namespace tanzelot::ui {
 
 namespace {
@@ -51,7 +53,7 @@ int ReprocessWorker::Start() {
   scheduled_ = false;
   lastStatus_ = 0;
   try {
-    thread_ = std::thread([this] { Loop(); });
+    thread_ = std::thread([this] { Main(); });
   } catch (const std::system_error&) {
     return kStartFailed;
   }
@@ -96,12 +98,18 @@ void ReprocessWorker::SetNothingToDo() {
   wait_.Wake();
 }
 
-void ReprocessWorker::Park(const std::function<void()>& storeLocked) {
+bool ReprocessWorker::Park(const std::function<void()>& storeLocked) {
+  bool tookAway;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tookAway = running_ && !exited_ && (scheduled_ || passRunning_);
+  }
   Request(-1, storeLocked);
   wait_.WaitUntil([this] {
     std::lock_guard<std::mutex> lock(mutex_);
     return !running_ || exited_ || !passRunning_;
   });
+  return tookAway;
 }
 
 void ReprocessWorker::WaitForEvent() {
@@ -116,12 +124,47 @@ bool ReprocessWorker::Running() const {
   return running_ && !exited_;
 }
 
+bool ReprocessWorker::PassRunning() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return passRunning_;
+}
+
 bool ReprocessWorker::DueLocked() const {
   // Every look reads the clock, scheduled or not, so that each look is one read a test
   // clock can count. By signed difference, so that a due tick just past the wrap of the
   // clock is reached a few milliseconds later, not 49 days later.
   const uint32_t now = clock_();
   return scheduled_ && static_cast<int32_t>(now - dueTick_) >= 0;
+}
+
+void ReprocessWorker::Main() {
+  try {
+    Loop();
+  } catch (...) {
+    // Whatever stops the loop ends the thread as a stop would, so that no one waits for
+    // it in vain; the host's process goes on.
+    const int failure = StatusOfCurrentException();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lastStatus_ = failure;
+      passRunning_ = false;
+      exited_ = true;
+    }
+    wait_.Wake();
+  }
+}
+
+int ReprocessWorker::RunPass(uint64_t passGeneration) noexcept {
+  try {
+    return pass_.Run([this, passGeneration] {
+      std::lock_guard<std::mutex> inner(mutex_);
+      return !stopRequested_ && generation_ == passGeneration;
+    });
+  } catch (...) {
+    // A pass that cannot go on (memory ran out) fails as a pass fails: the preview is
+    // left as far as it got and the worker serves the next request.
+    return StatusOfCurrentException();
+  }
 }
 
 void ReprocessWorker::Loop() {
@@ -141,10 +184,7 @@ void ReprocessWorker::Loop() {
     passRunning_ = true;
     pass_.TakeParametersLocked();
     lock.unlock();
-    const int status = pass_.Run([this, passGeneration] {
-      std::lock_guard<std::mutex> inner(mutex_);
-      return !stopRequested_ && generation_ == passGeneration;
-    });
+    const int status = RunPass(passGeneration);
     lock.lock();
     passRunning_ = false;
     lastStatus_ = status;

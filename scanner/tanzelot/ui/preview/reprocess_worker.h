@@ -19,7 +19,8 @@ class ReprocessPass {
   // parameters, so that a request during the pass never changes the running pass.
   virtual void TakeParametersLocked() = 0;
   // Runs the pass outside the lock; `stillWanted` turns false when a newer request, a
-  // park or a stop arrives, and the pass then stops at its next line. Returns a status.
+  // park or a stop arrives, and the pass then stops at its next line. Returns a status;
+  // an exception (memory ran out) makes the pass a failed one.
   virtual int Run(const std::function<bool()>& stillWanted) = 0;
 };
 
@@ -81,15 +82,22 @@ class ReprocessWorker {
   // Sets the worker event without a pass (nothing to process, e.g. no preview).
   void SetNothingToDo();
   // Makes the worker leave the bitmaps alone: stores the parameters like Request(-1),
-  // then waits until no pass runs. Returns at once when no worker runs.
-  void Park(const std::function<void()>& storeLocked);
+  // then waits until no pass runs. Returns at once when no worker runs. True when a
+  // pass was due or running: the park took it away.
+  bool Park(const std::function<void()>& storeLocked);
   // Waits until the worker event is set; returns at once when no worker runs.
   void WaitForEvent();
 
   bool Running() const;
+  // A pass is under way (from taking its parameters until it returns).
+  bool PassRunning() const;
 
  private:
+  // The thread: the loop behind a barrier, so that nothing ends the host's process.
+  void Main();
   void Loop();
+  // One pass; an exception becomes its status.
+  int RunPass(uint64_t passGeneration) noexcept;
   bool DueLocked() const;
 
   Clock clock_;

@@ -18,7 +18,12 @@ WqPreview::~WqPreview() { worker_.Stop(); }
 
 void WqPreview::Connect(const PreviewLinks& links) { links_ = links; }
 
-int WqPreview::StartReprocessThread() { return worker_.Start(); }
+int WqPreview::StartReprocessThread() {
+  // A new window: no transfer holds the session yet and no pass is owed.
+  workerHeld_ = false;
+  passOwed_ = false;
+  return worker_.Start();
+}
 
 int WqPreview::StopReprocessThread() { return worker_.Stop(); }
 
@@ -51,11 +56,16 @@ int WqPreview::RequestReprocess(int delayMs) {
   }
   ScanParameters built{};
   const int status = BuildParameters(&built, request::kReprocess);
-  worker_.Request(delayMs, [&] { reprocessParams_ = built; });
+  // This request's pass covers what an earlier park took away; while held it is owed.
+  passOwed_ = workerHeld_;
+  worker_.Request(workerHeld_ ? -1 : delayMs, [&] { reprocessParams_ = built; });
   return status;
 }
 
-void WqPreview::WaitForReprocess() { worker_.WaitForEvent(); }
+void WqPreview::WaitForReprocess() {
+  // Nothing runs before the hold ends.
+  if (!workerHeld_) worker_.WaitForEvent();
+}
 
 void WqPreview::ParkWorker() {
   if (!previewPresent_.load()) {
@@ -65,12 +75,29 @@ void WqPreview::ParkWorker() {
   }
   ScanParameters built{};
   BuildParameters(&built, request::kReprocess);
-  worker_.Park([&] { reprocessParams_ = built; });
+  if (worker_.Park([&] { reprocessParams_ = built; })) passOwed_ = true;
+}
+
+void WqPreview::ResumeWorker() {
+  if (workerHeld_ || !passOwed_) return;
+  passOwed_ = false;
+  if (previewPresent_.load()) RequestReprocess(0);
+}
+
+void WqPreview::HoldWorker() {
+  ParkWorker();
+  workerHeld_ = true;
+}
+
+void WqPreview::ReleaseWorker() {
+  workerHeld_ = false;
+  ResumeWorker();
 }
 
 void WqPreview::ForgetPreview() {
   ParkWorker();
   previewPresent_.store(false);
+  passOwed_ = false;
   zoomDepth_ = 0;
   worker_.SetNothingToDo();
 }

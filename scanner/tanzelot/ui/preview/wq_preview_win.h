@@ -56,11 +56,11 @@ class WqPreview : public CMyDibSection2 {
   // The status of the worker's last pass; 0 when no worker runs.
   int StopReprocessThread();
   // Without a preview: nothing to do (the worker event is set), 0. Otherwise stores the
-  // re-processing parameters and schedules a pass `delayMs` from now (-1: stores only);
-  // the builder's status.
+  // re-processing parameters and schedules a pass `delayMs` from now (-1: stores only;
+  // while held: stores only, and the pass is owed); the builder's status.
   int RequestReprocess(int delayMs);
   // Until the worker event is set, serving messages sent to this thread; at once when
-  // no worker runs.
+  // no worker runs or while it is held.
   void WaitForReprocess();
   // Preview (5) or zoom (6) scan behind the modal progress dialog: 0, 11 when cancelled,
   // 3 when the scan thread or the dialog could not be started, else the scan's status.
@@ -69,9 +69,18 @@ class WqPreview : public CMyDibSection2 {
   void UpdateHistogramDisplay();
   // Repaints the adjustment panel's histogram control, when there is one.
   void InvalidateHistogram();
-  // Makes the worker leave the bitmaps alone: no pass runs when this returns, and none
-  // starts until the next request.
+  // Makes the worker leave the bitmaps and the scan session alone: no pass runs when
+  // this returns, and none starts until the next request. Every command that works on
+  // the session parks first. A pass this took away (due or running) is owed.
   void ParkWorker();
+  // After a command's park: requests the pass owed since, when a preview is present and
+  // no hold is on (the picture a park cut short is made whole).
+  void ResumeWorker();
+  // A transfer has the scan session from its start until the host ends it: the worker
+  // is parked, and requests meanwhile only store their parameters (their pass is owed).
+  void HoldWorker();
+  // The host ended the transfers: the hold ends and the owed pass is requested.
+  void ReleaseWorker();
   // Parks the worker and forgets the preview (Clear, window start).
   void ForgetPreview();
   // The preview parameters for the present crop, pane and preview (mode 5); the
@@ -84,8 +93,9 @@ class WqPreview : public CMyDibSection2 {
   std::unique_lock<std::mutex> LockBitmaps() { return std::unique_lock<std::mutex>(bitmapLock_); }
 
   bool previewPresent() const { return previewPresent_.load(); }
-  // Whether the re-processing worker's thread runs.
+  // Whether the re-processing worker's thread runs, and whether it runs a pass.
   bool reprocessRunning() const { return worker_.Running(); }
+  bool reprocessPassRunning() const { return worker_.PassRunning(); }
   int zoomDepth() const { return zoomDepth_; }
   void setZoomDepth(int depth) { zoomDepth_ = depth; }
   // Dialog's thread only.
@@ -116,6 +126,9 @@ class WqPreview : public CMyDibSection2 {
 
   static DWORD WINAPI ScanThreadMain(void* self);
   int ScanPage();
+  // The page's lines into the preview image and the display bitmap, with the progress
+  // dialog told; 0, 11 when the user cancelled, or the stage's failure.
+  int ReadPreviewLines(ScanSession* session, HWND dialog, uint8_t* line, bool mirror);
   int BuildParameters(ScanParameters* out, int request);
   // Remakes the display bitmap at the preview image's size when it differs; true when
   // it was remade. Under the bitmap lock.
@@ -138,6 +151,8 @@ class WqPreview : public CMyDibSection2 {
   int displayWhite_ = 256;
   int displayGamma_ = 1000;
   HWND progressWindow_ = nullptr;  // written before the scan thread starts
+  bool workerHeld_ = false;        // dialog's thread only
+  bool passOwed_ = false;          // likewise
   std::atomic<int> scanStatus_{0};
 
   ui::MessageServingWait wait_;
