@@ -105,6 +105,15 @@ reset_logs
 out=$(TANZ_TEST_FAIL_ALLOCATION=1 host install 'xxxxxC:\pkg\/USB/OFF')
 check install_out_of_memory "result" "$out" "result -1"
 check install_out_of_memory "nothing installed" "$(call_names)" ""
+# Failing from later allocations on (a whole install makes fewer than 100): every call
+# answers, -1 while an allocation of the install fails, 0 once none does.
+answers=""
+for n in 2 3 5 8 13 21 34 55 89 100000; do
+  reset_logs
+  answers="$answers$(TANZ_TEST_FAIL_ALLOCATION=$n TANZ_TEST_HELPER_WAIT_MS=10 host install 'xxxxxC:\pkg\/USB/OFF' | tr -d '\n')|"
+done
+check install_out_of_memory "answers from later failures" \
+  "$(printf '%s' "$answers" | tr '|' '\n' | uniq | tr '\n' '|')" "result -1|result 0|"
 
 # --- the install fails: the helper program still runs --------------------------
 reset_logs; echo "InstallPrinter=0" >"$work/control.txt"
