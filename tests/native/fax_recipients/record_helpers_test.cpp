@@ -96,6 +96,9 @@ const CountCase kCountCases[] = {
     {"missing_file_reads_as_32_zero_bytes", 4, 32, 0},
 };
 
+// Failures name the row instead of dumping its bytes.
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 class RecordBlockCountTest : public testing::TestWithParam<CountCase> {};
 
 TEST_P(RecordBlockCountTest, KeepsTheCountedWholeRecordsOnly) {

@@ -191,6 +191,9 @@ const RefusedWritesCase kRefusedWritesCases[] = {
      [] { return std::string(kRecordFailedBuiltInText); }},
 };
 
+// Failures name the row instead of dumping its bytes.
+void PrintTo(const RefusedWritesCase& c, std::ostream* os) { *os << c.name; }
+
 class SetIpDialogRefusedWrites : public UtilityDialogTest, public ::testing::WithParamInterface<RefusedWritesCase> {};
 
 TEST_P(SetIpDialogRefusedWrites, KeyThatRefusesWritesKeepsTheDialogOpenWithoutAnAnswer) {
