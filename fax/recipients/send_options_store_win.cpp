@@ -13,40 +13,45 @@
 namespace fax {
 namespace {
 
-// A registry value exactly as it was stored.
-struct StoredValue {
+// A registry value as it was before a save wrote it.
+struct EarlierValue {
+  bool known = false;    // read, or known to be missing
+  bool present = false;  // missing when false
   DWORD type = REG_NONE;
   std::vector<std::uint8_t> bytes;
 };
 
-// The value under the PC-FAX key; nothing when it or the key is missing (or cannot be
-// read).
-std::optional<StoredValue> ReadStoredValue(const std::wstring& key, const wchar_t* name) {
+EarlierValue ReadEarlierValue(const std::wstring& key, const wchar_t* name) {
+  EarlierValue value;
   tanz::UniqueRegistryKey opened;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, opened.put()) != ERROR_SUCCESS) {
-    return std::nullopt;
+  const LONG open = RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, opened.put());
+  if (open != ERROR_SUCCESS) {
+    value.known = open == ERROR_FILE_NOT_FOUND;
+    return value;
   }
-  StoredValue value;
   DWORD size = 0;
-  if (RegQueryValueExW(opened.get(), name, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
-  value.bytes.resize(size);
-  if (RegQueryValueExW(opened.get(), name, nullptr, &value.type, value.bytes.data(), &size) != ERROR_SUCCESS) {
-    return std::nullopt;
+  LONG rc = RegQueryValueExW(opened.get(), name, nullptr, &value.type, nullptr, &size);
+  if (rc == ERROR_SUCCESS) {
+    value.bytes.resize(size);
+    rc = RegQueryValueExW(opened.get(), name, nullptr, &value.type, value.bytes.data(), &size);
+    value.bytes.resize(size);
   }
-  value.bytes.resize(size);
+  value.known = rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+  value.present = rc == ERROR_SUCCESS;
   return value;
 }
 
-// Puts a value back as ReadStoredValue found it: written again, or deleted when it was
-// missing.
-void RestoreStoredValue(const std::wstring& key, const wchar_t* name, const std::optional<StoredValue>& before) {
+// Puts a value back as it was: written again, or deleted when it was missing. A value
+// whose earlier state could not be read is left as it is rather than lost.
+void RestoreEarlierValue(const std::wstring& key, const wchar_t* name, const EarlierValue& before) {
+  if (!before.known) return;
   tanz::UniqueRegistryKey opened;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, opened.put()) != ERROR_SUCCESS) return;
-  if (!before) {
+  if (!before.present) {
     RegDeleteValueW(opened.get(), name);
     return;
   }
-  RegSetValueExW(opened.get(), name, 0, before->type, before->bytes.data(), static_cast<DWORD>(before->bytes.size()));
+  RegSetValueExW(opened.get(), name, 0, before.type, before.bytes.data(), static_cast<DWORD>(before.bytes.size()));
 }
 
 }  // namespace
@@ -90,10 +95,10 @@ bool WriteSavedOutputs(const std::wstring& prefix, const SavedOutputs& outputs) 
     const wchar_t* name;
     const std::vector<std::uint8_t>& bytes;
   } values[] = {{L"CoverPagePout", outputs.coverPout}, {L"CountPout", outputs.countPout}};
-  std::vector<std::pair<const wchar_t*, std::optional<StoredValue>>> earlier;
+  std::vector<std::pair<const wchar_t*, EarlierValue>> earlier;
   bool written = true;
   for (const auto& value : values) {
-    earlier.emplace_back(value.name, ReadStoredValue(key, value.name));
+    earlier.emplace_back(value.name, ReadEarlierValue(key, value.name));
     if (!WriteRegistryBinary(HKEY_CURRENT_USER, key.c_str(), value.name, value.bytes.data(), value.bytes.size())) {
       written = false;
       break;
@@ -102,7 +107,7 @@ bool WriteSavedOutputs(const std::wstring& prefix, const SavedOutputs& outputs) 
   if (written && recipients.Commit()) return true;
   // The staged file goes with `recipients`; the values are put back as they were.
   for (auto value = earlier.rbegin(); value != earlier.rend(); ++value) {
-    RestoreStoredValue(key, value->first, value->second);
+    RestoreEarlierValue(key, value->first, value->second);
   }
   return false;
 }

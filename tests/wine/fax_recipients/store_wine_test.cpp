@@ -129,6 +129,21 @@ TEST_F(StoreTest, LockedRecipientFileFailsTheSaveAndKeepsEverythingEarlier) {
   EXPECT_EQ(Value(L"CoverPagePout"), std::vector<std::uint8_t>(sizeof(CoverPageSettings), 0x11));
 }
 
+// Values that were missing before a save that failed are missing again afterwards.
+TEST_F(StoreTest, LockedRecipientFileOnAFirstSaveLeavesNoValue) {
+  const std::vector<std::uint8_t> earlier(sizeof(AddressEntry), 0x11);
+  CreateDirectoryW((temp_ + L"PCFAXDAT").c_str(), nullptr);
+  ASSERT_TRUE(WriteWholeFile(RecipientFile(), earlier.data(), earlier.size()));
+  HANDLE lock = CreateFileW(RecipientFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteSavedOutputs(kPrefix, Outputs(0x22, 1)));
+  CloseHandle(lock);
+  EXPECT_EQ(ReadWholeFile(RecipientFile()), earlier);
+  EXPECT_TRUE(Value(L"CountPout").empty());
+  EXPECT_TRUE(Value(L"CoverPagePout").empty());
+  EXPECT_FALSE(AnyTemporaryFileLeft());
+}
+
 // A value that cannot be written must not leave the new recipients beside the earlier
 // count: the cover-sheet program would print another job's recipients.
 TEST_F(StoreTest, KeyRefusingValuesFailsTheSaveAndKeepsEverythingEarlier) {
