@@ -25,6 +25,8 @@ void ClampCoverSettings(CoverPageSettings& settings, int styleCount) {
   settings.style = static_cast<std::int16_t>(StyleOrNone(settings.style, styleCount));
 }
 
+void ClampPrintedCoverSettings(CoverPageSettings& settings) { ClampCoverSettings(settings, kMaxStyles); }
+
 EditNumber NormaliseEditNumber(std::u16string_view text, int cap) {
   std::int64_t value = 0;
   for (char16_t c : text) {

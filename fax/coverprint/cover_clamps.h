@@ -25,6 +25,11 @@ int StyleOrNone(int style, int styleCount);
 // positive, zoom, X, Y, and the style against `styleCount`.
 void ClampCoverSettings(CoverPageSettings& settings, int styleCount);
 
+// The same for the settings the cover-sheet program prints. The style was chosen on the
+// send-options page from the fax driver's template; the program's own template may
+// count fewer styles or none, so only the nine styles any page can offer bound it.
+void ClampPrintedCoverSettings(CoverPageSettings& settings);
+
 // A number edit of the page: the value of its text (decimal digits only; any other text
 // reads as 0), capped at `cap`, and the text the edit should show for it.
 struct EditNumber {

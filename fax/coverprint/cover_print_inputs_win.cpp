@@ -41,27 +41,6 @@ Record ReadRecord(const std::wstring& key, const wchar_t* name) {
   return record;
 }
 
-// At most `limit` bytes from the start of the file; empty when it cannot be opened.
-std::vector<std::uint8_t> ReadFileStart(const std::wstring& path, std::size_t limit) {
-  tanz::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return {};
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return {};
-  // The buffer holds what the file has, not what the count claims.
-  limit = std::min<std::size_t>(limit, static_cast<std::size_t>(size.QuadPart));
-  std::vector<std::uint8_t> bytes(limit);
-  std::size_t filled = 0;
-  while (filled < limit) {
-    DWORD got = 0;
-    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(limit - filled, 1u << 20));
-    if (!ReadFile(file.get(), bytes.data() + filled, ask, &got, nullptr) || got == 0) break;
-    filled += got;
-  }
-  bytes.resize(filled);
-  return bytes;
-}
-
 std::u16string LoadLabel(HMODULE library, UINT id) {
   if (library == nullptr) return {};
   wchar_t text[512];
@@ -130,7 +109,7 @@ std::optional<CoverPrintJob> ReadCoverPrintJob(const std::wstring& modulePath) {
   const PrivateProfileReader profile(Wide(*templatePath));
   content.define = ReadTemplateDefine(profile);
   content.settings = ReadRecord<CoverPageSettings>(key, L"CoverPagePout");
-  ClampCoverSettings(content.settings, content.define.styleCount);
+  ClampPrintedCoverSettings(content.settings);
   // Whatever paper the user chose, the cover page is A4.
   content.settings.paperWidth = static_cast<std::int16_t>(kA4Paper.width);
   content.settings.paperHeight = static_cast<std::int16_t>(kA4Paper.height);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "common/win/unique_handle.h"
@@ -28,6 +29,26 @@ std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path) {
   return block;
 }
 
+std::vector<std::uint8_t> ReadFileStart(const std::wstring& path, std::size_t limit) {
+  tanz::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return {};
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return {};
+  // The buffer holds what the file has, not what the count claims.
+  limit = std::min<std::size_t>(limit, static_cast<std::size_t>(size.QuadPart));
+  std::vector<std::uint8_t> bytes(limit);
+  std::size_t filled = 0;
+  while (filled < limit) {
+    DWORD got = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(limit - filled, 1u << 20));
+    if (!ReadFile(file.get(), bytes.data() + filled, ask, &got, nullptr) || got == 0) break;
+    filled += got;
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
 bool WriteWholeFile(const std::wstring& path, const void* data, std::size_t size) {
   tanz::UniqueFileHandle file(
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -43,16 +64,26 @@ bool WriteWholeFile(const std::wstring& path, const void* data, std::size_t size
   return FlushFileBuffers(file.get()) != 0;
 }
 
-bool ReplaceWholeFile(const std::wstring& path, const void* data, std::size_t size) {
+StagedFile::StagedFile(const std::wstring& path, const void* data, std::size_t size) : path_(path) {
   const std::size_t slash = path.find_last_of(L'\\');
   const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
   wchar_t temporary[MAX_PATH];
-  if (folder.size() >= MAX_PATH - 14 || GetTempFileNameW(folder.c_str(), L"rec", 0, temporary) == 0) return false;
-  if (!WriteWholeFile(temporary, data, size) ||
-      !MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (folder.size() >= MAX_PATH - 14 || GetTempFileNameW(folder.c_str(), L"rec", 0, temporary) == 0) return;
+  if (!WriteWholeFile(temporary, data, size)) {
     DeleteFileW(temporary);
-    return false;
+    return;
   }
+  temporary_ = temporary;
+}
+
+StagedFile::~StagedFile() {
+  if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
+}
+
+bool StagedFile::Commit() {
+  if (temporary_.empty()) return false;
+  if (!MoveFileExW(temporary_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return false;
+  temporary_.clear();
   return true;
 }
 

@@ -17,8 +17,8 @@ template <class Record>
 class RecordBlock {
  public:
   RecordBlock() = default;
-  // Takes the whole records of `bytes`; `count` is trusted only as far as they go
-  // (a negative count reads as none).
+  // Takes the first `count` whole records of `bytes`: the count is trusted only as far
+  // as they go (a negative count reads as none), and records beyond it are not kept.
   RecordBlock(const std::vector<std::uint8_t>& bytes, long count);
 
   int count() const { return count_; }
@@ -51,11 +51,12 @@ class RecordBlock {
 template <class Record>
 RecordBlock<Record>::RecordBlock(const std::vector<std::uint8_t>& bytes, long count) {
   const std::size_t whole = bytes.size() / sizeof(Record);
-  slots_.resize(whole, Record{});
-  if (whole != 0) std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole * sizeof(Record)),
-                            reinterpret_cast<std::uint8_t*>(slots_.data()));
-  if (count < 0) count = 0;
-  count_ = static_cast<int>(static_cast<std::size_t>(count) < whole ? static_cast<std::size_t>(count) : whole);
+  const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
+  const std::size_t kept = wanted < whole ? wanted : whole;
+  slots_.resize(kept, Record{});
+  if (kept != 0) std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept * sizeof(Record)),
+                           reinterpret_cast<std::uint8_t*>(slots_.data()));
+  count_ = static_cast<int>(kept);
 }
 
 }  // namespace fax

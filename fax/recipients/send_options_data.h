@@ -49,6 +49,11 @@ std::vector<std::uint8_t> BytesOf(const Record& record) {
   return std::vector<std::uint8_t>(bytes, bytes + sizeof(Record));
 }
 
+// The bytes `count` records of `recordSize` take; none for a count below 1.
+constexpr std::size_t CountedBytes(long count, std::size_t recordSize) {
+  return count > 0 ? static_cast<std::size_t>(count) * recordSize : 0;
+}
+
 // The sender and paper of "CoverPageUI" over the stored settings, with the defaults
 // for what was never stored; every text of the outside records ends inside its field,
 // and no count goes beyond the whole records its file holds.

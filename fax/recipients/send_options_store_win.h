@@ -19,9 +19,11 @@ std::wstring PcFaxKey(const std::wstring& prefix);
 // The registry values and the two data files the sheet starts from.
 StoredInputs ReadStoredInputs(const std::wstring& prefix);
 
-// REC.DAT first (through a temporary file, so a failure leaves the earlier file whole),
-// then "CoverPagePout", then "CountPout" last, so that the cover-sheet program never
-// finds a count of the new job beside recipients of an earlier one. false on any failure.
+// All of OK's results or none: REC.DAT is written beside its place first, then
+// "CoverPagePout" and "CountPout" are written, and only then does the new REC.DAT take
+// the old one's place. When anything fails, the values are put back and the old REC.DAT
+// stays, so that the cover-sheet program never finds a count of one job beside the
+// recipients of another. false on any failure.
 bool WriteSavedOutputs(const std::wstring& prefix, const SavedOutputs& outputs);
 
 }  // namespace fax

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!stored.empty()) std::memcpy(&content.settings, stored.data(), stored.size());
   const FuzzedProfile profile(&in);
   content.define = fax::ReadTemplateDefine(profile);
-  fax::ClampCoverSettings(content.settings, content.define.styleCount);
+  fax::ClampPrintedCoverSettings(content.settings);
   content.page = fax::A4PrintPage(content.settings.orientation);
   content.style = fax::ReadTemplateStyle(profile, content.settings.style);
   content.chosenRecipients = in.ConsumeIntegral<std::int16_t>();

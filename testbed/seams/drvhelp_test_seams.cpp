@@ -16,11 +16,15 @@
 //                                 with ERROR_CANCELLED, "no-new-key" succeeds without a port
 //   TANZ_TEST_PORT_WIZARD_LOG=<file> each wizard call appended as "server|owner|monitor"
 //                                 (owner as a hexadecimal window handle)
+//   TANZ_TEST_FAIL_ALLOCATION=<n> once the library has loaded, its n-th memory
+//                                 allocation and every later one throw std::bad_alloc
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "fax/install/win/install_seams.h"
@@ -118,4 +122,28 @@ struct InstallSeams {
 
 const InstallSeams g_installSeams;
 
+// Allocations are counted only from the end of the library's start-up (DllMain runs
+// after every static object of the library was made), so the count starts at the
+// installer's call.
+long long g_failAllocationFrom = 0;
+std::atomic<bool> g_countAllocations{false};
+std::atomic<long long> g_allocations{0};
+
 }  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_failAllocationFrom = std::atoll(EnvValue("TANZ_TEST_FAIL_ALLOCATION").c_str());
+    g_countAllocations = g_failAllocationFrom > 0;
+  }
+  return TRUE;
+}
+
+void* operator new(std::size_t size) {
+  if (g_countAllocations && ++g_allocations >= g_failAllocationFrom) throw std::bad_alloc();
+  if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }

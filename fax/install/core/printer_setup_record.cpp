@@ -8,12 +8,13 @@ namespace faxinstall {
 #define SETUP_KEY(name, defaultValue) \
   { #name, offsetof(PrinterSetupRecord, name), sizeof(PrinterSetupRecord::name), defaultValue }
 
-const SetupIniKey kSetupIniKeys[15] = {
+const SetupIniKey kSetupIniKeys[16] = {
     SETUP_KEY(TmpDepFiles, ""),     SETUP_KEY(IDS_DriverName, ""), SETUP_KEY(PrintName, ""),
     SETUP_KEY(IDS_LPTString, ""),   SETUP_KEY(IDS_USBString, ""),  SETUP_KEY(IDS_DriverINF, ""),
     SETUP_KEY(Processor, ""),       SETUP_KEY(ProcessorFile, ""),  SETUP_KEY(DataFile, ""),
     SETUP_KEY(DriverFile, ""),      SETUP_KEY(ConfigFile, ""),     SETUP_KEY(HelpFile, ""),
     SETUP_KEY(DefaultDataType, "RAW"), SETUP_KEY(Monitor, ""),     SETUP_KEY(MonitorFile, ""),
+    SETUP_KEY(StatusMonitorFile, ""),
 };
 
 #undef SETUP_KEY

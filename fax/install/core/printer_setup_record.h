@@ -71,7 +71,7 @@ struct SetupIniKey {
 };
 
 // Every key the record takes from the INI section, in record order.
-extern const SetupIniKey kSetupIniKeys[15];
+extern const SetupIniKey kSetupIniKeys[16];
 
 // The section's values as read (a missing key is absent; its default then applies).
 using SetupIniValues = std::map<std::string, std::string>;

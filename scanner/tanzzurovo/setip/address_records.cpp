@@ -10,4 +10,12 @@ bool RecordChosenAddress(NetworkSetupValues& values, const std::string& address,
 
 bool RecordCancelled(NetworkSetupValues& values) { return values.WriteNumber("IPDlgRet", kIpDlgRetCancel); }
 
+std::string RecordFailedMessage(const StringLookup& find) {
+  for (const char* key : {kRecordFailedMessageKey, kUnfinishedSettingMessageKey}) {
+    std::string text;
+    if (find(key, &text) && !text.empty()) return text;
+  }
+  return kRecordFailedBuiltInText;
+}
+
 }  // namespace tanzzurovo

@@ -4,6 +4,7 @@
 // address and the MAC text once it reads "IPDlgRet" = 1, so that value is written only
 // after both texts were stored.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tanzzurovo {
@@ -13,6 +14,21 @@ constexpr uint32_t kIpDlgRetCancel = 2;
 
 // String-table key of the message shown when the choice could not be recorded.
 constexpr const char* kRecordFailedMessageKey = "STR_ERR_NUTL_SAVE_SETTING";
+// The warning of an unfinished network setting, which every string table of the device
+// carries; it stands in where a table lacks the key above.
+constexpr const char* kUnfinishedSettingMessageKey = "STR_M_UNFINISH_NETSETTING";
+// Shown when a table has neither text: never an empty box.
+constexpr const char* kRecordFailedBuiltInText =
+    "The scanner's address could not be saved for the scanner driver. Check that you may change your own "
+    "settings, then press OK again.";
+
+// Finds the text of a string-table key; false when the table lacks it.
+using StringLookup = std::function<bool(const char* key, std::string* text)>;
+
+// The text of the message shown when the choice could not be recorded: the first
+// non-empty text of kRecordFailedMessageKey and kUnfinishedSettingMessageKey, else
+// kRecordFailedBuiltInText.
+std::string RecordFailedMessage(const StringLookup& find);
 
 // The network set-up key, value by value (the registry in the program).
 class NetworkSetupValues {

@@ -193,8 +193,10 @@ bool CSetIPDlg::RecordChoice(const std::string& address, const std::string& mac)
   WriteAddressFile(app_.ModelText(modelitem::kAddressFile), address, mac);
   RegistryNetworkSetupValues values(app_.ModelText(modelitem::kNetworkSetupKey));
   if (RecordChosenAddress(values, address, mac)) return true;
-  tanz::ShowMessageBox(GetSafeHwnd(), TextOfKey(kRecordFailedMessageKey).c_str(), app_.windowTitle().c_str(),
-                       MB_TOPMOST | MB_ICONERROR);
+  // Looked up without the missing-key box: a table may lack the utility's own key.
+  const std::string text = RecordFailedMessage(
+      [](const char* key, std::string* found) { return tanz::TheStringTable().FindString(key, found); });
+  tanz::ShowMessageBox(GetSafeHwnd(), text.c_str(), app_.windowTitle().c_str(), MB_TOPMOST | MB_ICONERROR);
   return false;
 }
 

@@ -47,7 +47,7 @@ TEST(PrinterSetupRecord, FullSectionLandsAtItsOffsets) {
       {"Processor", "proc"},          {"ProcessorFile", "proc.dll"}, {"DataFile", "data.ppd"},
       {"DriverFile", "drv.dll"},      {"ConfigFile", "ui.dll"},      {"HelpFile", "help.hlp"},
       {"DefaultDataType", "NT EMF 1.008"}, {"Monitor", "mon"},       {"MonitorFile", "mon.dll"},
-      {"StatusMonitorFile", "never read"}, {"Unknown", "ignored"},
+      {"StatusMonitorFile", "status.exe"}, {"Unknown", "ignored"},
   };
   SetupRequest request = UsbRequest();
   request.windows64 = false;
@@ -73,6 +73,7 @@ TEST(PrinterSetupRecord, FullSectionLandsAtItsOffsets) {
   expected.Text(0xF80, "NT EMF 1.008");
   expected.Text(0xFA0, "mon");
   expected.Text(0xFC0, "mon.dll");
+  expected.Text(0xFE0, "status.exe");
   expected.Text(0x1040, "IP_127.0.0.5");
   expected.bytes[0x1460] = 1;
   expected.bytes[0x1462] = 1;
@@ -84,7 +85,10 @@ TEST(PrinterSetupRecord, TextsAreCutAtTheirFieldWidth) {
     const char* key;
     std::size_t offset;
     std::size_t width;
-  } fields[] = {{"PrintName", 0xD40, 64}, {"IDS_USBString", 0xDC0, 128}, {"MonitorFile", 0xFC0, 32}};
+  } fields[] = {{"PrintName", 0xD40, 64},
+                {"IDS_USBString", 0xDC0, 128},
+                {"MonitorFile", 0xFC0, 32},
+                {"StatusMonitorFile", 0xFE0, 96}};
   for (const auto& field : fields) {
     for (const std::size_t length : {field.width - 1, field.width, field.width + 40}) {
       SCOPED_TRACE(std::string(field.key) + " of " + std::to_string(length));
@@ -92,10 +96,8 @@ TEST(PrinterSetupRecord, TextsAreCutAtTheirFieldWidth) {
       const std::size_t kept = std::min(length, field.width - 1);
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[field.offset]), kept), std::string(kept, 'v'));
       EXPECT_EQ(bytes[field.offset + kept], 0) << "NUL inside the field";
-      // The neighbour behind the field stays untouched (MonitorFile's is zero).
-      if (std::string(field.key) != "MonitorFile") {
-        EXPECT_EQ(bytes[field.offset + field.width], 0);
-      }
+      // The neighbour behind the field, empty in this request, stays zero.
+      EXPECT_EQ(bytes[field.offset + field.width], 0);
     }
   }
 }

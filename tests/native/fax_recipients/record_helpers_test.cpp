@@ -1,6 +1,7 @@
 // ReplaceAll, RemoveRecordAt and the record blocks built from outside files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -77,7 +78,8 @@ TEST_P(RemoveRecordAtTest, MovesLaterRecordsDownAndZeroesTheLast) {
 INSTANTIATE_TEST_SUITE_P(Indexes, RemoveRecordAtTest, testing::ValuesIn(kRemoveCases),
                          [](const testing::TestParamInfo<RemoveCase>& p) { return std::string(p.param.name); });
 
-// Counts of "CountInfo" are trusted only as far as the file holds whole records.
+// Counts of "CountInfo" are trusted only as far as the file holds whole records, and a
+// file holding more than its count is kept only as far as the count goes.
 struct CountCase {
   const char* name;
   long count;
@@ -90,15 +92,24 @@ const CountCase kCountCases[] = {
     {"count_beyond_file", 5, 2 * sizeof(AddressEntry), 2},
     {"partial_record_ignored", 3, 2 * sizeof(AddressEntry) + 100, 2},
     {"negative_count_reads_as_none", -1, 2 * sizeof(AddressEntry), 0},
+    {"zero_count_keeps_nothing_of_a_full_file", 0, 40 * sizeof(AddressEntry), 0},
     {"missing_file_reads_as_32_zero_bytes", 4, 32, 0},
 };
 
+// Failures name the row instead of dumping its bytes.
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 class RecordBlockCountTest : public testing::TestWithParam<CountCase> {};
 
-TEST_P(RecordBlockCountTest, UsesWholeRecordsOnly) {
+TEST_P(RecordBlockCountTest, KeepsTheCountedWholeRecordsOnly) {
   const CountCase& c = GetParam();
-  const RecordBlock<AddressEntry> block(std::vector<std::uint8_t>(c.fileBytes, 0), c.count);
+  std::vector<std::uint8_t> file(c.fileBytes);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i / sizeof(AddressEntry) + 1);
+  const RecordBlock<AddressEntry> block(file, c.count);
   EXPECT_EQ(block.count(), c.expected);
+  const std::size_t kept = static_cast<std::size_t>(c.expected) * sizeof(AddressEntry);
+  ASSERT_EQ(block.byteSize(), kept);
+  EXPECT_TRUE(std::equal(block.bytes(), block.bytes() + kept, file.begin())) << "the records in file order";
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RecordBlockCountTest, testing::ValuesIn(kCountCases),

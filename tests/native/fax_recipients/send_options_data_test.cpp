@@ -89,6 +89,23 @@ TEST(LoadSendOptionsTest, CountsAreCutToTheFilesAndNegativeCountsReadAsNone) {
   EXPECT_EQ(data.blocks.bookGroups.count(), 0);
 }
 
+// Address books longer than their counts: the sheet keeps the counted records only, in
+// both copies of the persons.
+TEST(LoadSendOptionsTest, FilesLongerThanTheirCountsAreKeptOnlyAsFarAsTheCounts) {
+  CountRecord counts{};
+  counts.persons = 1;
+  counts.groups = 2;
+  StoredInputs inputs;
+  inputs.countInfo = BytesOf(counts);
+  inputs.users = test::FileOf(std::vector<AddressEntry>(300, Person(u"1", u"A")));
+  inputs.groups = test::FileOf(std::vector<GroupEntry>(50, test::Group(u"G", u"1;")));
+  const SendOptionsData data = LoadSendOptionsData(inputs);
+  EXPECT_EQ(data.blocks.bookPersons.byteSize(), sizeof(AddressEntry));
+  EXPECT_EQ(data.blocks.allPersons.byteSize(), sizeof(AddressEntry));
+  EXPECT_EQ(data.blocks.bookGroups.byteSize(), 2 * sizeof(GroupEntry));
+  EXPECT_EQ(test::NameOf(data.blocks.allPersons[0]), u"A");
+}
+
 // Outside records may fill a field to its end: every text ends inside its width.
 TEST(LoadSendOptionsTest, FieldsFilledToTheirWidthAreCutBeforeUse) {
   AddressEntry full{};

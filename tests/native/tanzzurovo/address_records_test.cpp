@@ -2,6 +2,7 @@
 // refuses chosen values.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +84,33 @@ TEST(AddressRecords, CancelWritesOnlyTheAnswer) {
 // The dialog tells the user with this text when RecordChosenAddress fails.
 TEST(AddressRecords, FailureMessageIsInTheStringTable) {
   EXPECT_FALSE(StandInTableText(kRecordFailedMessageKey).empty()) << kRecordFailedMessageKey;
+  EXPECT_FALSE(StandInTableText(kUnfinishedSettingMessageKey).empty()) << kUnfinishedSettingMessageKey;
+}
+
+// String tables without the utility's own key (the device's own) still give a text.
+TEST(AddressRecords, FailureMessageIsNeverEmpty) {
+  using Table = std::map<std::string, std::string>;
+  struct Case {
+    const char* name;
+    Table table;
+    std::string expected;
+  } const kCases[] = {
+      {"own key", {{kRecordFailedMessageKey, "not saved"}, {kUnfinishedSettingMessageKey, "unfinished"}}, "not saved"},
+      {"own key missing", {{kUnfinishedSettingMessageKey, "unfinished"}}, "unfinished"},
+      {"own key empty", {{kRecordFailedMessageKey, ""}, {kUnfinishedSettingMessageKey, "unfinished"}}, "unfinished"},
+      {"neither key", {{"STR_M_IPERR", "bad address"}}, kRecordFailedBuiltInText},
+      {"both empty", {{kRecordFailedMessageKey, ""}, {kUnfinishedSettingMessageKey, ""}}, kRecordFailedBuiltInText},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = RecordFailedMessage([&c](const char* key, std::string* found) {
+      const auto it = c.table.find(key);
+      if (it == c.table.end()) return false;
+      *found = it->second;
+      return true;
+    });
+    EXPECT_EQ(text, c.expected);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "fax/coverprint/print_layout.h"
 #include "testbed/coverprint/recording_print_backend_win.h"
 #include "testbed/uidriver/png_writer.h"
+#include "testbed/winetest/strict_wide_to_multibyte_win.h"
 
 namespace fax {
 namespace {
@@ -27,12 +28,21 @@ using testbed::RecordingPrintBackend;
 constexpr char kPrinter[] = "Recorded Fax";
 const std::wstring kPrinterWide = L"Recorded Fax";
 
+bool Utf8CodePage() { return GetACP() == CP_UTF8; }
+
 class CoverPrintJobTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { setup_ = new test::CoverProgramSetup(L"CVT", L"coverprint-job"); }
+  // The program built with UTF-8 as its code page runs beside the other one: its own
+  // prefix and folder. Conversions keep Windows' rules for UTF-8, which Wine's do not.
+  static void SetUpTestSuite() {
+    tanz::SetWideToMultiByteCallForTests(testbed::StrictWideCharToMultiByte);
+    setup_ = Utf8CodePage() ? new test::CoverProgramSetup(L"CVU", L"coverprint-job-utf8")
+                            : new test::CoverProgramSetup(L"CVT", L"coverprint-job");
+  }
   static void TearDownTestSuite() {
     setup_->RemoveValues();
     delete setup_;
+    tanz::SetWideToMultiByteCallForTests(nullptr);
   }
 
   void SetUp() override {
@@ -198,8 +208,9 @@ TEST_F(CoverPrintJobTest, PrinterNameIsReadFromItsOwn128BytesOnly) {
   ASSERT_TRUE(setup_->WritePrinter(kPrinter));
 }
 
-TEST_F(CoverPrintJobTest, ATempFolderTheCodePageCannotNameIsSentInItsShortForm) {
-  if (GetACP() == CP_UTF8) GTEST_SKIP() << "every folder name has an ANSI form under UTF-8";
+// A folder that the code page cannot name is sent in its short form; under UTF-8 every
+// folder has an ANSI name, and the path goes as it is.
+TEST_F(CoverPrintJobTest, ATempFolderTheCodePageCannotNameIsSentInAFormItCan) {
   wchar_t base[MAX_PATH];
   GetTempPathW(MAX_PATH, base);
   const std::wstring folder = std::wstring(base) + L"\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430";
@@ -220,6 +231,11 @@ TEST_F(CoverPrintJobTest, ATempFolderTheCodePageCannotNameIsSentInItsShortForm) 
   const std::string named = path.substr(0, path.find_last_of('\\'));
   EXPECT_NE(GetFileAttributesA(named.c_str()), INVALID_FILE_ATTRIBUTES) << named;
   EXPECT_EQ(path.substr(path.size() - 9), "\\FAXCP.WM");
+  if (Utf8CodePage()) {
+    const std::wstring whole = folder + L"\\FAXCP.WM";
+    EXPECT_EQ(path, tanz::Utf16ToAnsi(std::u16string(whole.begin(), whole.end())));
+    EXPECT_NE(path.find("\xD0\x9A\xD0\xB8"), std::string::npos) << "the long name itself";
+  }
 }
 
 TEST_F(CoverPrintJobTest, AProgramNameThatGivesNoPrefixPrintsNothing) {
@@ -303,6 +319,43 @@ TEST_F(CoverPrintJobTest, PageShowsTheTemplateTheBottomLineAndTheBlocks) {
   EXPECT_TRUE(page.bitmaps.empty());  // the logo is switched off
 }
 
+// The style was chosen on the send-options page from the driver's template: the
+// program's own template, whatever its "COUNT", does not turn it into another page.
+TEST_F(CoverPrintJobTest, TheStoredStyleIsPrintedWhateverTheProgramsTemplateCounts) {
+  const std::string styles =
+      "[STYLE3]\r\nTITLE_STRING=THIRD\r\nTITLE_FONTSIZE=4\r\nTITLE_X=15\r\nTITLE_Y=8\r\n"
+      "LINE_COUNT=1\r\nLINE1_SX=15\r\nLINE1_SY=30\r\nLINE1_EX=-15\r\nLINE1_EY=30\r\n"
+      "[STYLE12]\r\nTITLE_STRING=TWELFTH\r\n";
+  struct Case {
+    const char* name;
+    std::string templateText;
+    std::int16_t style;
+    const wchar_t* title;
+    std::size_t lines;  // the bottom line included
+  } const kCases[] = {
+      {"no COUNT, style 3", "[DEFINE]\r\nFONTNAME=Arial\r\n" + styles, 3, L"THIRD", 2},
+      {"COUNT 2, style 3", "[DEFINE]\r\nCOUNT=2\r\n" + styles, 3, L"THIRD", 2},
+      // a section the template lacks: its keys' defaults, as for any missing key
+      {"style 3 not in the template", test::kTemplate, 3, L"FAX", 1},
+      // beyond the nine styles a page can offer: none
+      {"style 12", "[DEFINE]\r\nCOUNT=9\r\n" + styles, 12, L"FAX", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(setup_->WriteTemplate(c.templateText));
+    CoverPageSettings settings = test::StoredSettings();
+    settings.style = c.style;
+    ASSERT_TRUE(setup_->WriteSettings(settings));
+    RecordingPrintBackend backend;
+    backend.printers[kPrinterWide].settings = testbed::DriverSettings(DM_COLOR);
+    EXPECT_EQ(RunCoverPrint(backend, setup_->ProgramPath()), 0);
+    ASSERT_NE(backend.page, nullptr);
+    const test::MetafileContents page = test::ReadMetafile(backend.page);
+    EXPECT_NE(FindText(page, c.title), nullptr);
+    EXPECT_EQ(page.lines.size(), c.lines);
+  }
+}
+
 TEST_F(CoverPrintJobTest, TooManyRecipientsPrintTheAllUsersLineOnly) {
   struct Case {
     const char* name;
@@ -337,7 +390,7 @@ TEST_F(CoverPrintJobTest, ARecipientFileShorterThanTheCountListsTheWholeRecordsO
   ASSERT_TRUE(setup_->WriteCount(3));
   std::vector<std::uint8_t> bytes = test::FileOf(std::vector<AddressEntry>{test::Person(u"1", u"Aiko")});
   bytes.resize(bytes.size() + 100, 'x');  // a record broken off
-  ASSERT_TRUE(WriteWholeFile(setup_->DataFolder() + L"CVTREC.DAT", bytes.data(), bytes.size()));
+  ASSERT_TRUE(WriteWholeFile(setup_->DataFolder() + setup_->prefix + L"REC.DAT", bytes.data(), bytes.size()));
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(TextsStartingWith(Page(), L"  名前: ").size(), 1u);
 }

@@ -705,7 +705,9 @@ TEST_F(DrvhelpDialogs, UsbWaitThreadInsideASlowOpenOutlivesNoneOfTheHelper) {
     SetEnvironmentVariableA("TANZ_TEST_WAIT_JOIN_MS", nullptr);
     EXPECT_EQ(run.result, -2);
     EXPECT_EQ(run.dialogsLeftOpen, 0);
-    if (c.endedByReturn) EXPECT_TRUE(run.threadsLeft.empty()) << run.threadsLeft.size() << " threads left";
+    if (c.endedByReturn) {
+      EXPECT_TRUE(run.threadsLeft.empty()) << run.threadsLeft.size() << " threads left";
+    }
     Sleep(3000);  // the helper is freed: a thread still in its code would fault by now
     EXPECT_TRUE(ThreadsStartedSince(run).empty());
   }

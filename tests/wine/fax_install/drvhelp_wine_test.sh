@@ -56,6 +56,7 @@ check() {
 ini_section() {
   printf '[PRINTER_NORVEL TASCOMI ts7310MF (FAX)]\r\n'
   printf 'PrintName=NORVEL TASCOMI ts7310MF (FAX)\r\nIDS_USBString=USB001\r\nIDS_DriverName=fax driver\r\n'
+  printf 'StatusMonitorFile=fax status monitor.exe\r\n'
   printf 'TmpDepFiles=%s\r\n' "${1:-a.tmp,,b.tmp}"
 }
 make_source() {  # DIR [library variant|none] [TmpDepFiles]
@@ -88,7 +89,7 @@ out=$(host install 'xxxxxC:\pkg\/USB/OFF')
 check usb_install "result" "$out" "result 0"
 check usb_install "library calls" "$(call_names)" "InstallPrinter "
 check usb_install "record" "$(calls)" \
-  "InstallPrinter|$fax_folder_win|Windows x64|NORVEL TASCOMI ts7310MF (FAX)|USB001|RAW|a.tmp,,b.tmp||0|0"
+  "InstallPrinter|$fax_folder_win|Windows x64|NORVEL TASCOMI ts7310MF (FAX)|USB001|RAW|a.tmp,,b.tmp||fax status monitor.exe|0|0"
 check usb_install "files copied" "$(ls "$fax_folder_unix" | tr '\n' ' ')" "a.txt b.dat drvhelp.exe spoolwright.dll spoolwright.ini "
 check usb_install "helper program" "$(helper_lines)" 'C:\pkg\drvhelp.exe|"C:\pkg\drvhelp.exe" USB001'
 check usb_install "one debugger line" "$(debug_lines)" "1"
@@ -98,6 +99,21 @@ reset_logs
 out=$(TANZ_TEST_CM_LOCATE=ok host install 'xxxxxC:\pkg\/USB/OFF')
 check usb_reenumerates "result" "$out" "result 0"
 check usb_reenumerates "re-enumeration from the located node" "$(cm_calls)" "locate reenumerate 81 "
+
+# --- memory runs out inside the export: its failure answer, nothing thrown out ---
+reset_logs
+out=$(TANZ_TEST_FAIL_ALLOCATION=1 host install 'xxxxxC:\pkg\/USB/OFF')
+check install_out_of_memory "result" "$out" "result -1"
+check install_out_of_memory "nothing installed" "$(call_names)" ""
+# Failing from later allocations on (a whole install makes fewer than 100): every call
+# answers, -1 while an allocation of the install fails, 0 once none does.
+answers=""
+for n in 2 3 5 8 13 21 34 55 89 100000; do
+  reset_logs
+  answers="$answers$(TANZ_TEST_FAIL_ALLOCATION=$n TANZ_TEST_HELPER_WAIT_MS=10 host install 'xxxxxC:\pkg\/USB/OFF' | tr -d '\n')|"
+done
+check install_out_of_memory "answers from later failures" \
+  "$(printf '%s' "$answers" | tr '|' '\n' | uniq | tr '\n' '|')" "result -1|result 0|"
 
 # --- the install fails: the helper program still runs --------------------------
 reset_logs; echo "InstallPrinter=0" >"$work/control.txt"
@@ -116,10 +132,18 @@ done
 # (Asking and the network show dialogs: drvhelp_dialogs_wine_test.cpp drives them.)
 make_source "$drive_c/pkg"
 
+# --- a status monitor name longer than its field: cut at 95 characters -----------
+long_monitor=$(printf 'm%.0s' $(seq 120))
+{ ini_section; printf 'StatusMonitorFile=%s\r\n' "$long_monitor"; } | sed '/^StatusMonitorFile=fax/d' >"$drive_c/pkg/spoolwright.ini"
+reset_logs
+out=$(host install 'xxxxxC:\pkg/USB/OFF')
+check long_status_monitor "field cut, NUL inside" "$(calls | cut -d'|' -f9)" "${long_monitor:0:95}"
+make_source "$drive_c/pkg"
+
 # --- no INI file: defaults only -------------------------------------------------
 rm -f "$drive_c/pkg/spoolwright.ini"; reset_logs
 out=$(host install 'xxxxxC:\pkg/USB/OFF')
-check no_ini "record" "$(calls)" "InstallPrinter|$fax_folder_win|Windows x64|||RAW|||0|0"
+check no_ini "record" "$(calls)" "InstallPrinter|$fax_folder_win|Windows x64|||RAW||||0|0"
 check no_ini "helper program with an empty USB string" "$(helper_lines)" 'C:\pkg\drvhelp.exe|"C:\pkg\drvhelp.exe" '
 
 # --- a folder with a space beside a program of the folder's first word ----------
@@ -188,13 +212,18 @@ out=$(host uninstall 'C:\pkg\')
 check uninstall "result" "$out" "result 0"
 check uninstall "library calls" "$(call_names)" "CheckPrinterInstalled UninstallPrinter "
 check uninstall "record" "$(calls | head -1)" \
-  "CheckPrinterInstalled|$fax_folder_win|Windows x64|NORVEL TASCOMI ts7310MF (FAX)|USB001|RAW|a.tmp,,b.tmp,..\\out.txt,sub\\c.tmp||0|0"
+  "CheckPrinterInstalled|$fax_folder_win|Windows x64|NORVEL TASCOMI ts7310MF (FAX)|USB001|RAW|a.tmp,,b.tmp,..\\out.txt,sub\\c.tmp||fax status monitor.exe|0|0"
 check uninstall "files left" "$(cd "$drive_c" && ls pkg/a.tmp pkg/b.tmp pkg/sub/c.tmp out.txt 2>/dev/null | tr '\n' ' ')" "out.txt pkg/sub/c.tmp "
 
 prepare_uninstall; echo "CheckPrinterInstalled=0" >"$work/control.txt"
 out=$(host uninstall 'C:\pkg')
 check uninstall_not_installed "library calls" "$(call_names)" "CheckPrinterInstalled "
 check uninstall_not_installed "temporary files still go" "$(ls "$drive_c/pkg/a.tmp" 2>/dev/null)" ""
+
+prepare_uninstall
+out=$(TANZ_TEST_FAIL_ALLOCATION=1 host uninstall 'C:\pkg')
+check uninstall_out_of_memory "result" "$out" "result 0"
+check uninstall_out_of_memory "nothing removed" "$(call_names)" ""
 
 prepare_uninstall without_check
 out=$(host uninstall 'C:\pkg')

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Prints the calls the installation library stand-in logged, one line each:
-name|ProgramFolder|Environment|PrintName|IDS_USBString|DefaultDataType|TmpDepFiles|PortName|Connection|SetAsDefault
+name|ProgramFolder|Environment|PrintName|IDS_USBString|DefaultDataType|TmpDepFiles|PortName|StatusMonitorFile|Connection|SetAsDefault
 Each logged call is a 32-byte name and the 5220 bytes of the record the library got."""
 import struct
 import sys
 
 RECORD = 5220
-FIELDS = [(0x400, 1024), (0xEA0, 32), (0xD40, 64), (0xDC0, 128), (0xF80, 32), (0x800, 1280), (0x1040, 1056)]
+FIELDS = [(0x400, 1024), (0xEA0, 32), (0xD40, 64), (0xDC0, 128), (0xF80, 32), (0x800, 1280), (0x1040, 1056),
+          (0xFE0, 96)]
 
 
 def text(record, offset, width):

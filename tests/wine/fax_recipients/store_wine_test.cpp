@@ -2,6 +2,7 @@
 // system: what a value longer than its record reads as, and that OK's results are all
 // written or reported as failed, with the earlier recipient file left whole.
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,10 @@ class StoreTest : public testing::Test {
     temp_ = test::UsePrivateTempFolder(L"faxstore");
     RegDeleteTreeW(HKEY_CURRENT_USER, PcFaxKey(kPrefix).c_str());
   }
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, PcFaxKey(kPrefix).c_str()); }
+  void TearDown() override {
+    AllowAll();
+    RegDeleteTreeW(HKEY_CURRENT_USER, PcFaxKey(kPrefix).c_str());
+  }
 
   static void SetValue(const wchar_t* name, const std::vector<std::uint8_t>& bytes) {
     ASSERT_TRUE(WriteRegistryBinary(HKEY_CURRENT_USER, PcFaxKey(kPrefix).c_str(), name, bytes.data(), bytes.size()));
@@ -42,6 +46,23 @@ class StoreTest : public testing::Test {
     return bytes;
   }
   std::wstring RecipientFile() const { return temp_ + L"PCFAXDAT\\" + kPrefix + L"REC.DAT"; }
+  bool AnyTemporaryFileLeft() const {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((temp_ + L"PCFAXDAT\\*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+  }
+  // Lifts a test's deny entries, so that the key can be deleted.
+  static void AllowAll() {
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, PcFaxKey(kPrefix).c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS) return;
+    SECURITY_DESCRIPTOR open;
+    InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);
+    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &open);
+    RegCloseKey(key);
+  }
 
   static SavedOutputs Outputs(std::uint8_t fill, std::size_t recipients) {
     SavedOutputs out;
@@ -92,11 +113,7 @@ TEST_F(StoreTest, SaveWritesAllThreeAndAShorterListLeavesNoOldRecord) {
   EXPECT_EQ(ReadWholeFile(RecipientFile()), std::vector<std::uint8_t>(sizeof(AddressEntry), 0x22));
   EXPECT_EQ(Value(L"CoverPagePout"), std::vector<std::uint8_t>(sizeof(CoverPageSettings), 0x22));
   EXPECT_EQ(Value(L"CountPout"), std::vector<std::uint8_t>(sizeof(CountRecord), 0x22));
-  // No temporary file is left behind.
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((temp_ + L"PCFAXDAT\\*.tmp").c_str(), &found);
-  EXPECT_EQ(search, INVALID_HANDLE_VALUE);
-  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  EXPECT_FALSE(AnyTemporaryFileLeft());
 }
 
 // A failed write must not pass for success: the cover-sheet program would print the
@@ -112,6 +129,44 @@ TEST_F(StoreTest, LockedRecipientFileFailsTheSaveAndKeepsEverythingEarlier) {
   EXPECT_EQ(Value(L"CoverPagePout"), std::vector<std::uint8_t>(sizeof(CoverPageSettings), 0x11));
 }
 
+// Values that were missing before a save that failed are missing again afterwards.
+TEST_F(StoreTest, LockedRecipientFileOnAFirstSaveLeavesNoValue) {
+  const std::vector<std::uint8_t> earlier(sizeof(AddressEntry), 0x11);
+  CreateDirectoryW((temp_ + L"PCFAXDAT").c_str(), nullptr);
+  ASSERT_TRUE(WriteWholeFile(RecipientFile(), earlier.data(), earlier.size()));
+  HANDLE lock = CreateFileW(RecipientFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteSavedOutputs(kPrefix, Outputs(0x22, 1)));
+  CloseHandle(lock);
+  EXPECT_EQ(ReadWholeFile(RecipientFile()), earlier);
+  EXPECT_TRUE(Value(L"CountPout").empty());
+  EXPECT_TRUE(Value(L"CoverPagePout").empty());
+  EXPECT_FALSE(AnyTemporaryFileLeft());
+}
+
+// A value that cannot be written must not leave the new recipients beside the earlier
+// count: the cover-sheet program would print another job's recipients.
+TEST_F(StoreTest, KeyRefusingValuesFailsTheSaveAndKeepsEverythingEarlier) {
+  ASSERT_TRUE(WriteSavedOutputs(kPrefix, Outputs(0x11, 2)));
+  {
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, PcFaxKey(kPrefix).c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR denyWrites = nullptr;
+    // Everyone may read and change the key's permissions; nobody may set values.
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x2;;;WD)(A;;KR;;;WD)(A;;WD;;;WD)",
+                                                                     SDDL_REVISION_1, &denyWrites, nullptr));
+    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, denyWrites), ERROR_SUCCESS);
+    LocalFree(denyWrites);
+    RegCloseKey(key);
+  }
+  EXPECT_FALSE(WriteSavedOutputs(kPrefix, Outputs(0x22, 1)));
+  EXPECT_EQ(ReadWholeFile(RecipientFile()), std::vector<std::uint8_t>(2 * sizeof(AddressEntry), 0x11));
+  EXPECT_EQ(Value(L"CountPout"), std::vector<std::uint8_t>(sizeof(CountRecord), 0x11));
+  EXPECT_EQ(Value(L"CoverPagePout"), std::vector<std::uint8_t>(sizeof(CoverPageSettings), 0x11));
+  EXPECT_FALSE(AnyTemporaryFileLeft());
+  AllowAll();
+}
+
 TEST_F(StoreTest, DataFolderTakenByAFileFailsTheSaveAndWritesNoValue) {
   const std::wstring folder = temp_ + L"PCFAXDAT";
   RemoveDirectoryW(folder.c_str());
@@ -122,6 +177,36 @@ TEST_F(StoreTest, DataFolderTakenByAFileFailsTheSaveAndWritesNoValue) {
   EXPECT_TRUE(Value(L"CountPout").empty());
   EXPECT_TRUE(Value(L"CoverPagePout").empty());
   DeleteFileW(folder.c_str());
+}
+
+// The sheet reads the address book only as far as "CountInfo" counts it.
+TEST_F(StoreTest, AddressBookFilesAreReadOnlyAsFarAsTheirCounts) {
+  const std::wstring folder = temp_ + L"PCFAXDAT\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::vector<std::uint8_t> users(3 * sizeof(AddressEntry), 0x33);
+  const std::vector<std::uint8_t> groups(4 * sizeof(GroupEntry), 0x44);
+  ASSERT_TRUE(WriteWholeFile(folder + kPrefix + L"USER.DAT", users.data(), users.size()));
+  ASSERT_TRUE(WriteWholeFile(folder + kPrefix + L"GROUP.DAT", groups.data(), groups.size()));
+  struct Case {
+    const char* name;
+    std::int16_t persons, groups;
+    std::size_t userBytes, groupBytes;
+  } const kCases[] = {
+      {"counts within the files", 1, 2, sizeof(AddressEntry), 2 * sizeof(GroupEntry)},
+      {"counts beyond the files", 9, 9, users.size(), groups.size()},
+      {"no count, negative count", 0, -3, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CountRecord counts{};
+    counts.persons = c.persons;
+    counts.groups = c.groups;
+    SetValue(L"CountInfo", std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&counts),
+                                                     reinterpret_cast<const std::uint8_t*>(&counts) + sizeof counts));
+    const StoredInputs inputs = ReadStoredInputs(kPrefix);
+    EXPECT_EQ(inputs.users, std::vector<std::uint8_t>(c.userBytes, 0x33));
+    EXPECT_EQ(inputs.groups, std::vector<std::uint8_t>(c.groupBytes, 0x44));
+  }
 }
 
 // The registered help control is taken only by an absolute path, never by search order.

@@ -174,11 +174,30 @@ TEST_P(SetIpDialogCancel, RecordsOnlyTheCancellation) {
 INSTANTIATE_TEST_SUITE_P(Cases, SetIpDialogCancel, ::testing::ValuesIn(kCancelCases),
                          [](const ::testing::TestParamInfo<CancelCase>& param) { return param.param.name; });
 
-using SetIpDialog = UtilityDialogTest;
-
 // The data source trusts "IPDlgRet" = 1: when the key refuses the values, the user is
-// told, the dialog stays open, and no 1 is recorded.
-TEST_F(SetIpDialog, KeyThatRefusesWritesKeepsTheDialogOpenWithoutAnAnswer) {
+// told, the dialog stays open, and no 1 is recorded. The message has a text with every
+// string table, also one without the utility's own key (as the device's tables are).
+struct RefusedWritesCase {
+  const char* name;
+  std::vector<std::string> keysLeftOut;
+  std::string (*expectedText)();
+};
+
+const RefusedWritesCase kRefusedWritesCases[] = {
+    {"installedTable", {}, [] { return StringOfKey(kRecordFailedMessageKey); }},
+    {"tableWithoutTheOwnKey", {kRecordFailedMessageKey}, [] { return StringOfKey(kUnfinishedSettingMessageKey); }},
+    {"tableWithNeitherKey",
+     {kRecordFailedMessageKey, kUnfinishedSettingMessageKey},
+     [] { return std::string(kRecordFailedBuiltInText); }},
+};
+
+// Failures name the row instead of dumping its bytes.
+void PrintTo(const RefusedWritesCase& c, std::ostream* os) { *os << c.name; }
+
+class SetIpDialogRefusedWrites : public UtilityDialogTest, public ::testing::WithParamInterface<RefusedWritesCase> {};
+
+TEST_P(SetIpDialogRefusedWrites, KeyThatRefusesWritesKeepsTheDialogOpenWithoutAnAnswer) {
+  const RefusedWritesCase& c = GetParam();
   ScriptSearch({{Device("127.0.0.10", kMacA)}});
   WriteDword(networkKey_, "IPDlgRet", 0);
   {
@@ -192,6 +211,17 @@ TEST_F(SetIpDialog, KeyThatRefusesWritesKeepsTheDialogOpenWithoutAnAnswer) {
     LocalFree(denyWrites);
     RegCloseKey(key);
   }
+  const EditedStringTable table([&c](std::string& line) {
+    for (const std::string& key : c.keysLeftOut) {
+      if (line.rfind(key + "=", 0) == 0) return false;
+    }
+    return true;
+  });
+  ASSERT_TRUE(table.loaded());
+  for (const std::string& key : c.keysLeftOut) ASSERT_EQ(StringOfKey(key.c_str()), "") << key;
+  const std::string expected = c.expectedText();
+  ASSERT_FALSE(expected.empty());
+
   CSetIPDlg dialog(TheTestApp());
   bool stayedOpen = false;
   RunModal(dialog, [&](UiDriver& user, UiThreadWatch& watch) {
@@ -201,14 +231,19 @@ TEST_F(SetIpDialog, KeyThatRefusesWritesKeepsTheDialogOpenWithoutAnAnswer) {
   });
   EXPECT_TRUE(stayedOpen);
   const std::vector<RecordedBox> boxes = BoxRecorder::Instance().Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, StringOfKey(kRecordFailedMessageKey));
-  EXPECT_FALSE(boxes[0].text.empty());
+  ASSERT_EQ(boxes.size(), 1u) << "one message, no box for a missing key";
+  EXPECT_EQ(boxes[0].text, expected);
   EXPECT_EQ(boxes[0].caption, TheTestApp().windowTitle());
+  EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_TOPMOST | MB_ICONERROR));
   EXPECT_NE(boxes[0].owner, nullptr);
   EXPECT_EQ(ReadValue(networkKey_, "IPDlgRet").number, 0u);
   EXPECT_FALSE(ReadValue(networkKey_, "IPAddress").present);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, SetIpDialogRefusedWrites, ::testing::ValuesIn(kRefusedWritesCases),
+                         [](const ::testing::TestParamInfo<RefusedWritesCase>& param) { return param.param.name; });
+
+using SetIpDialog = UtilityDialogTest;
 
 // A row chosen and then left (the selection cleared) is no choice: OK is disabled and,
 // pressed anyway (Enter), refuses and records nothing.

@@ -147,6 +147,33 @@ std::string StringOfKey(const char* key) {
   return text;
 }
 
+EditedStringTable::EditedStringTable(const std::function<bool(std::string& line)>& edit) {
+  // The table the program loaded: the first model's file (see TheTestApp).
+  tanzzurovo::CTanzZurOvoApp& app = TheTestApp();
+  const int model = app.modelIndex();
+  app.SetModel(0);
+  installed_ = SystemDirectory() + "\\" + app.ModelText(tanzzurovo::modelitem::kStringTableFile);
+  app.SetModel(model);
+  std::ifstream in(installed_, std::ios::binary);
+  if (!in.good()) return;
+  std::ostringstream edited;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (edit(line)) edited << line << "\n";
+  }
+  char folder[MAX_PATH] = "";
+  GetTempPathA(sizeof(folder), folder);
+  edited_ = std::string(folder) + "edited_" + std::to_string(GetCurrentProcessId()) + ".tbl";
+  std::ofstream(edited_, std::ios::binary) << edited.str();
+  loaded_ = tanz::TheStringTable().LoadStringTable(edited_.c_str()) == 0;
+}
+
+EditedStringTable::~EditedStringTable() {
+  if (edited_.empty()) return;
+  EXPECT_EQ(tanz::TheStringTable().LoadStringTable(installed_.c_str()), 0);
+  DeleteFileA(edited_.c_str());
+}
+
 void UtilityDialogTest::SetUp() {
   tanzzurovo::CTanzZurOvoApp& app = TheTestApp();
   ASSERT_EQ(app.modelIndex(), kTestModel);

@@ -64,6 +64,23 @@ void WriteText(const std::string& subKey, const char* name, const std::string& t
 std::string ReadFileBytes(const std::string& path);
 std::string StringOfKey(const char* key);
 
+// While it lives, the process's string table is the installed one with its lines
+// edited: `edit` may change a line and returns false to leave it out. The installed
+// table comes back afterwards.
+class EditedStringTable {
+ public:
+  explicit EditedStringTable(const std::function<bool(std::string& line)>& edit);
+  ~EditedStringTable();
+  EditedStringTable(const EditedStringTable&) = delete;
+  EditedStringTable& operator=(const EditedStringTable&) = delete;
+  bool loaded() const { return loaded_; }
+
+ private:
+  std::string installed_;
+  std::string edited_;
+  bool loaded_ = false;
+};
+
 class UtilityDialogTest : public ::testing::Test {
  protected:
   void SetUp() override;

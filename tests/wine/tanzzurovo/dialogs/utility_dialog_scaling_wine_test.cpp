@@ -6,17 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/framework/dialog.h"
-#include "scanner/tanzelot/engine/strings/string_table.h"
-#include "scanner/tanzzurovo/app/model_info.h"
 #include "scanner/tanzzurovo/dialog_ids.h"
 #include "scanner/tanzzurovo/selconnect/sel_connect_dlg_win.h"
 #include "scanner/tanzzurovo/setip/set_ip_dlg_win.h"
@@ -94,12 +90,6 @@ std::vector<std::string> OverlappingWindows(HWND dialog) {
   return pairs;
 }
 
-std::string SystemDirectory() {
-  char folder[MAX_PATH] = "";
-  GetSystemDirectoryA(folder, sizeof(folder));
-  return folder;
-}
-
 // What the dialog looked like when WM_INITDIALOG reached it, before its own code ran;
 // a small window is put inside one of its controls then, so that the dialog has a
 // window below a child.
@@ -156,41 +146,24 @@ class UtilityDialogScaling : public UtilityDialogTest, public ::testing::WithPar
   // The installed string table with both dialogs' factors at 1.2.
   void SetUp() override {
     UtilityDialogTest::SetUp();
-    // The table the program loaded: the first model's file (see TheTestApp).
-    const int model = TheTestApp().modelIndex();
-    TheTestApp().SetModel(0);
-    installedTable_ = SystemDirectory() + "\\" + TheTestApp().ModelText(modelitem::kStringTableFile);
-    TheTestApp().SetModel(model);
-    std::ifstream in(installedTable_, std::ios::binary);
-    ASSERT_TRUE(in.good()) << installedTable_;
-    std::ostringstream scaled;
-    std::string line;
     int replaced = 0;
-    while (std::getline(in, line)) {
+    scaled_ = std::make_unique<EditedStringTable>([&replaced](std::string& line) {
       if (line.rfind("STR_RATIO_DLG_SETIP=", 0) == 0 || line.rfind("STR_RATIO_DLG_SEL_CONNECT=", 0) == 0) {
         line = line.substr(0, line.find('=') + 1) + "1.2";
         ++replaced;
       }
-      scaled << line << "\n";
-    }
+      return true;
+    });
+    ASSERT_TRUE(scaled_->loaded());
     ASSERT_EQ(replaced, 2);
-    char folder[MAX_PATH] = "";
-    GetTempPathA(sizeof(folder), folder);
-    scaledTable_ = std::string(folder) + "scaled_" + std::to_string(GetCurrentProcessId()) + ".tbl";
-    std::ofstream(scaledTable_, std::ios::binary) << scaled.str();
-    ASSERT_EQ(tanz::TheStringTable().LoadStringTable(scaledTable_.c_str()), 0);
     ASSERT_EQ(StringOfKey("STR_RATIO_DLG_SETIP"), "1.2");
   }
   void TearDown() override {
-    if (!scaledTable_.empty()) {
-      EXPECT_EQ(tanz::TheStringTable().LoadStringTable(installedTable_.c_str()), 0);
-      DeleteFileA(scaledTable_.c_str());
-    }
+    scaled_.reset();
     UtilityDialogTest::TearDown();
   }
 
-  std::string installedTable_;
-  std::string scaledTable_;
+  std::unique_ptr<EditedStringTable> scaled_;
 };
 
 TEST_P(UtilityDialogScaling, FactorOnePointTwoEnlargesEveryWindowInsideByAFifth) {
