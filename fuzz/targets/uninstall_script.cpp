@@ -61,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const uninstall::IniKeyValue& line : section.lines) {
       CHECK(line.key.size() <= uninstall::kTextMax && line.value.size() <= uninstall::kTextMax);
       CHECK(line.key.find('\0') == std::string::npos && line.value.find('\0') == std::string::npos);
-      CHECK(line.key.empty() || (line.key.front() != ' ' && line.key.back() != ' '));
+      // Blanks are trimmed before a line is cut to the text width, so only a key cut there
+      // (at most one byte short of it, before a double-byte character) may end in one.
+      CHECK(line.key.empty() || line.key.front() != ' ');
+      CHECK(line.key.empty() || line.key.back() != ' ' || line.key.size() + 1 >= uninstall::kTextMax);
     }
     CheckBufferRule(ini, section.name, data[0] % 64);
   }
