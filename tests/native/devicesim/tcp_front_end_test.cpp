@@ -332,6 +332,22 @@ TEST(TcpFrontEnd, SilenceLeavesTheHostWaiting) {
   EXPECT_EQ(c.Receive(1), Bytes{0}) << "only the first status query went unanswered";
 }
 
+// A late answer comes whole after its pause; the next command is answered after it.
+TEST(TcpFrontEnd, ALateAnswerComesAfterItsPause) {
+  const std::string address = FreshAddress();
+  SimulatorProcess sim;
+  ASSERT_TRUE(sim.Start({"--address", address, "--fault", "status@1=late:600", "--time-limit", "30"}));
+  Connection c(address);
+  ASSERT_TRUE(c.connected());
+  EXPECT_EQ(c.Receive(3), kGreeting);
+  ASSERT_TRUE(c.Send(kHello));
+  EXPECT_EQ(c.Receive(3), kAcceptance);
+  ASSERT_TRUE(c.Send(StatusCommand()));
+  ASSERT_TRUE(c.Send(StatusCommand()));
+  EXPECT_TRUE(c.ReceiveOnce(200).empty()) << "the late answer came at once";
+  EXPECT_EQ(c.Receive(2), (Bytes{0, 0})) << "both answers, in order";
+}
+
 TEST(TcpFrontEnd, DisconnectsMidPage) {
   const std::string address = FreshAddress();
   SimulatorProcess sim;
