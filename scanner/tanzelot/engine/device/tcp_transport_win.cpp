@@ -151,7 +151,12 @@ int S_ScannerFileIO_TCP::Write(const uint8_t* buffer, uint32_t size, uint32_t* c
       CloseSocket();
       return io_status::kNetWriteFailed;
     }
-    if (sent < size && PastLimit(lastProgress)) return io_status::kNetWriteFailed;
+    if (sent < size && PastLimit(lastProgress)) {
+      // The device has part of the bytes: whatever followed on this connection would be
+      // read as their rest.
+      if (sent > 0) CloseSocket();
+      return io_status::kNetWriteFailed;
+    }
   }
   return 0;
 }

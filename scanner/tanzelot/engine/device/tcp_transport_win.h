@@ -1,7 +1,9 @@
 #pragma once
 // The scanner on the network: one TCP connection to port 4567. The connection attempt,
-// reads and writes give up after the overall limit; a failed connection attempt and a
-// failed or timed-out read close the socket, and the back end must then open again. An abort from another thread shuts the connection
+// reads and writes give up after the overall limit; a failed connection attempt, a
+// failed or timed-out read and a write that sent only part of its bytes close the
+// socket (the device would take the next command for the rest of the broken one), and
+// the back end must then open again. An abort from another thread shuts the connection
 // down, so the waiting read fails at once and closes it; the device's late answer goes
 // with the connection, so nothing of it is taken for the answer to a later command.
 // An asynchronous read (the back end's read-ahead of the next image block) is taken from
