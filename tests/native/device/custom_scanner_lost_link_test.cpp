@@ -1,7 +1,7 @@
 // A slow or silent device: a network connection the transport has ended (a read that
 // timed out, a query cut off from another thread, a link the device dropped) is opened
 // again before the next query or page, so the session goes on without the host closing
-// the source.
+// the source; and the default parameters never wait for a query that waits on the device.
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -179,6 +179,33 @@ TEST(LostUsbLink, ACutOffLeavesTheLinkAsItIs) {
   EXPECT_EQ(rig.scanner.Query(kPaperInFeeder, 0, &answer, 4), 0);
   EXPECT_EQ(answer, -1);
   EXPECT_EQ(rig.site.opened.size(), 1u);
+}
+
+// The default parameters are worked out without the device: a query that waits on the
+// silent device under the scanner's lock does not hold them up.
+TEST(DefaultParametersBesideASilentDevice, AnswerWhileAQueryWaitsOnTheDevice) {
+  for (int type : {240, 241}) {
+    SCOPED_TRACE(type);
+    Rig rig(type);
+    ASSERT_EQ(rig.Open(), 0);
+    WaitingQuery query(rig);
+    // Should the call wait for the query after all, the query is cut off after a while,
+    // so that the test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (!done && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (!done) rig.scanner.Abort();
+    });
+    ScanParameters p;
+    tanzelot::SetDefaultScanParameters(&p);
+    EXPECT_EQ(rig.scanner.GetDefaultParameters(&p, tanzelot::defaults::kPreview), 0);
+    EXPECT_FALSE(query.returned()) << "the defaults waited for the device";
+    done = true;
+    watchdog.join();
+    EXPECT_EQ(p.scanWidth, 1275);
+    EXPECT_EQ(p.outDpi, 150);
+  }
 }
 
 }  // namespace

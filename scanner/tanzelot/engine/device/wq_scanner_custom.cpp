@@ -172,8 +172,9 @@ int WqScanner_Custom::EndSession() {
   return status::kOk;
 }
 
+// Worked out from the record alone: the dialog's set-up and teardown ask for them
+// while a keep-alive query may be waiting on a slow device under the scanner's lock.
 int WqScanner_Custom::GetDefaultParameters(ScanParameters* params, int mode) {
-  std::lock_guard<std::recursive_mutex> hold(accessLock_);
   return DeviceDefaultParameters(params, mode);
 }
 

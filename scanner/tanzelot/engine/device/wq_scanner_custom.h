@@ -1,9 +1,10 @@
 #pragma once
 // The device back end: drives the scanner with 64-byte command blocks and separately
 // read replies over the transport facade, for the device on USB (240), on the network
-// (241) and older sibling devices on USB (242). Every operation runs under the
-// scanner's own recursive lock, so no two threads interleave commands and replies. A
-// network connection the transport has ended (a
+// (241) and older sibling devices on USB (242). Every operation that talks to the
+// device runs under the scanner's own recursive lock, so no two threads interleave
+// commands and replies; the default parameters are worked out without the device and
+// so without waiting for that lock. A network connection the transport has ended (a
 // timed-out read, a cut-off query, a broken write) is opened again, with the device's
 // greeting and acceptance, before the next query or page.
 #include <cstdint>
