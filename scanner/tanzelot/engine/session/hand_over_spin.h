@@ -18,8 +18,11 @@ class HandOverSpin {
   // The spin saw the awaited step, or gave up.
   void Seen() { full_ = true; }
   void Missed() { full_ = false; }
-  // After a spin that gave up: the awaited step came `after` the spin began.
-  void CameAfter(std::chrono::nanoseconds after) { (void)after; }
+  // After a spin that gave up: the awaited step came `after` the spin began. A full spin
+  // would have seen a step that came within it: the next wait spins fully again, so that
+  // one slow step (the device starting a page) does not leave every later line to a
+  // sleep and a wake-up.
+  void CameAfter(std::chrono::nanoseconds after) { full_ = after <= kFull; }
 
  private:
   bool full_ = true;
