@@ -16,6 +16,7 @@
 //   sleep:MS                  pumps messages (through MSG_PROCESSEVENT) for MS ms
 //   wait-line:PREFIX:PATH     pumps messages until the file PATH (a device's trace) has a
 //                             new line beginning with PREFIX (at most 20 s)
+//   idle-line:PREFIX:PATH     the same without pumping, as a host busy with its own work
 //   busy:MS                   asks the source's status every 50 ms for MS ms
 //   cycles:N                  opens and closes the source N times; prints the threads (also
 //                             while the last one is open) and a fresh handle's value
@@ -151,10 +152,10 @@ class Session {
       unsigned long ms = 0;
       return ParseNumber(p[1], &ms) && WaitForMessage(step, ms, 0);
     }
-    if (verb == "wait-line" && p.size() >= 3) {
+    if ((verb == "wait-line" || verb == "idle-line") && p.size() >= 3) {
       // The path is the rest of the step: it may hold colons itself.
       const size_t pathAt = step.find(':', verb.size() + 1) + 1;
-      return WaitForNewLine(step, p[1], step.substr(pathAt));
+      return WaitForNewLine(step, p[1], step.substr(pathAt), verb == "wait-line");
     }
     if (verb == "busy" && p.size() == 2) {
       unsigned long ms = 0;
@@ -221,10 +222,11 @@ class Session {
     return true;
   }
 
-  // Pumps as WaitForMessage does until the file at `path` (a device's trace) has a line
-  // beginning with `prefix` beyond those it had when the step began, at most 20 s: the
-  // device has just received that message.
-  bool WaitForNewLine(const std::string& step, const std::string& prefix, const std::string& path) {
+  // Until the file at `path` (a device's trace) has a line beginning with `prefix`
+  // beyond those it had when the step began, at most 20 s: the device has just received
+  // that message. Meanwhile pumps as WaitForMessage does, or, without `pump`, leaves the
+  // messages waiting, as a host busy with its own work does.
+  bool WaitForNewLine(const std::string& step, const std::string& prefix, const std::string& path, bool pump) {
     const auto count = [&] {
       std::ifstream file(path);
       int n = 0;
@@ -233,7 +235,12 @@ class Session {
     };
     const int before = count();
     int offered = 0, now = before;
-    Pump(kDefaultWaitMs, 0, &offered, [&] { return (now = count()) > before; });
+    const auto seen = [&] { return (now = count()) > before; };
+    if (pump) {
+      Pump(kDefaultWaitMs, 0, &offered, seen);
+    } else {
+      for (const DWORD start = GetTickCount(); GetTickCount() - start < kDefaultWaitMs && !seen();) Sleep(20);
+    }
     PrintLine(step + (now > before ? " seen" : " timeout") + " lines=" + std::to_string(now));
     return true;
   }

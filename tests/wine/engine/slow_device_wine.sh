@@ -53,20 +53,33 @@ hellos=$(grep -c '^hello#' "$work/late.trace")
   fail "... new connections" "  $hellos connections: $(grep -E '^(hello|goodbye)#' "$work/late.trace" | tr '\n' ' ')"
 expect "... and the close said goodbye" "$(tail -n 1 "$work/late.trace")" '^goodbye#1 '
 
-# 2.
+# 2. The enable is timed in one session (after the same enable and a disable while the
+#    keep-alive was idle), the disable in another (after an enable while it was idle). A
+#    host that passes every message of a shown dialog to the source keeps the keep-alive
+#    from ever querying; this one is busy elsewhere meanwhile (idle-line does not pump).
 for answer in late:5000 silence; do
   for enable in enable enable-ui; do
-    name=keep-${answer%%:*}-$enable
-    device "$name" 127.0.65.2 "status@3+=$answer"
-    out=$(host_session open "time:$enable" time:disable "wait-line:status#:$win_work\\$name.trace" "time:$enable" \
-      time:disable close)
-    expect "keep-alive answered $answer: $enable" "$out" "^$enable .* rc=0\$" '^disable .* rc=0$' '^close .* rc=0$'
-    read -r idle waiting < <(ms_of "$enable" "$out" | paste -sd' ')
-    below "... $enable while the keep-alive's query waits, beyond the same with it idle ($idle ms)" \
-      "$([ -n "${waiting:-}" ] && echo $((waiting - idle)))" 1000
-    below "... disable while it still waits" "$(ms_of disable "$out" | tail -n 1)" 1000
-    [ "$(grep -c '^status#' "$work/$name.trace")" = 3 ] && pass "... the query still waited meanwhile" ||
-      fail "... the query" "  $(grep '^status#' "$work/$name.trace" | tr '\n' ' ')"
+    for timed in "$enable" disable; do
+      name=keep-${answer%%:*}-$enable-$timed
+      device "$name" 127.0.65.2 "status@3+=$answer"
+      waiting="idle-line:status#:$win_work\\$name.trace"
+      if [ "$timed" = disable ]; then
+        out=$(host_session open "$enable" "$waiting" time:disable close)
+      else
+        out=$(host_session open "time:$enable" disable "$waiting" "time:$enable" disable close)
+      fi
+      expect "keep-alive answered $answer, $enable: the source answers" "$out" "^(time )?$enable .* rc=0\$" \
+        '^disable .* rc=0$' '^close .* rc=0$' '^idle-line:.* seen lines=3$'
+      if [ "$timed" = disable ]; then
+        below "... disable while the keep-alive's query waits" "$(ms_of disable "$out")" 1000
+      else
+        read -r idle busy < <(ms_of "$enable" "$out" | paste -sd' ')
+        below "... $enable while the keep-alive's query waits, beyond the same with it idle ($idle ms)" \
+          "$([ -n "${busy:-}" ] && echo $((busy - idle)))" 1000
+      fi
+      [ "$(grep -c '^status#' "$work/$name.trace")" = 3 ] && pass "... the query still waited meanwhile" ||
+        fail "... the query" "  $(grep '^status#' "$work/$name.trace" | tr '\n' ' ')"
+    done
   done
 done
 
