@@ -62,6 +62,19 @@ sockaddr_in DeviceAddress(const char* ip) {
   return a;
 }
 
+// Connects the transport to a peer of the test's own on kOwnReader, which `peer` then is.
+void ConnectToOwnPeer(S_ScannerFileIO_TCP* tcp, Socket* peer) {
+  Socket listener;
+  listener.s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  ASSERT_NE(listener.s, INVALID_SOCKET);
+  const sockaddr_in own = DeviceAddress(kOwnReader);
+  ASSERT_EQ(bind(listener.s, reinterpret_cast<const sockaddr*>(&own), sizeof(own)), 0);
+  ASSERT_EQ(listen(listener.s, 1), 0);
+  ASSERT_EQ(tcp->Open(kOwnReader, 2), 0);
+  peer->s = accept(listener.s, nullptr, nullptr);
+  ASSERT_NE(peer->s, INVALID_SOCKET);
+}
+
 class Network : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -236,17 +249,9 @@ TEST_F(Network, WriteLargerThanTheSocketBuffersGoesWhole) {
   const Reader readers[] = {{"at once", 0, 0}, {"pausing", 1u << 20, 150}};
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
-    Socket listener;
-    listener.s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    ASSERT_NE(listener.s, INVALID_SOCKET);
-    const sockaddr_in own = DeviceAddress(kOwnReader);
-    ASSERT_EQ(bind(listener.s, reinterpret_cast<const sockaddr*>(&own), sizeof(own)), 0);
-    ASSERT_EQ(listen(listener.s, 1), 0);
     S_ScannerFileIO_TCP tcp;
-    ASSERT_EQ(tcp.Open(kOwnReader, 2), 0);
     Socket peer;
-    peer.s = accept(listener.s, nullptr, nullptr);
-    ASSERT_NE(peer.s, INVALID_SOCKET);
+    ASSERT_NO_FATAL_FAILURE(ConnectToOwnPeer(&tcp, &peer));
 
     std::vector<uint8_t> data(size);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 4093);
@@ -286,17 +291,9 @@ TEST_F(Network, WriteLargerThanTheSocketBuffersGoesWhole) {
 // sent, and closes the connection, so the next command cannot follow the half-sent one
 // (the device would read it as the rest). The peer reads what was sent, then the end.
 TEST_F(Network, APartialWriteClosesTheConnection) {
-  Socket listener;
-  listener.s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  ASSERT_NE(listener.s, INVALID_SOCKET);
-  const sockaddr_in own = DeviceAddress(kOwnReader);
-  ASSERT_EQ(bind(listener.s, reinterpret_cast<const sockaddr*>(&own), sizeof(own)), 0);
-  ASSERT_EQ(listen(listener.s, 1), 0);
   S_ScannerFileIO_TCP tcp;
-  ASSERT_EQ(tcp.Open(kOwnReader, 2), 0);
   Socket peer;
-  peer.s = accept(listener.s, nullptr, nullptr);
-  ASSERT_NE(peer.s, INVALID_SOCKET);
+  ASSERT_NO_FATAL_FAILURE(ConnectToOwnPeer(&tcp, &peer));
 
   // Far more than the two sockets' buffers hold.
   const std::vector<uint8_t> data(64u << 20, 0x11);
