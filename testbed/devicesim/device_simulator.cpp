@@ -22,6 +22,7 @@ struct Chunk {
   std::vector<uint8_t> bytes;
   bool continuation = false;
   bool disconnectAfter = false;
+  int delayMs = 0;  // the front end waits this long before sending the chunk
 };
 
 uint32_t ReadU32(const uint8_t* p) {
@@ -79,6 +80,7 @@ bool FaultFits(Command command, Fault fault) {
     case Fault::kSilence:
     case Fault::kGarbage:
     case Fault::kSplitReply:
+    case Fault::kLate:
       return HasAnswer(command);
     case Fault::kDisconnect:
     case Fault::kExtraBytes:
@@ -138,11 +140,12 @@ struct DeviceSimulator::State {
     return nullptr;
   }
 
-  void Queue(std::vector<uint8_t> bytes, bool continuation) {
+  void Queue(std::vector<uint8_t> bytes, bool continuation, int delayMs = 0) {
     if (bytes.empty()) return;
     Chunk c;
     c.bytes = std::move(bytes);
     c.continuation = continuation;
+    c.delayMs = delayMs;
     output.push_back(std::move(c));
   }
 
@@ -223,6 +226,11 @@ struct DeviceSimulator::State {
       case Fault::kExtraBytes:
         answer.insert(answer.end(), rule->value, kExtraByte);
         break;
+      case Fault::kLate: {
+        const size_t n = answer.size();
+        Queue(std::move(answer), false, static_cast<int>(rule->value));
+        return n;
+      }
       default:
         break;
     }
@@ -536,6 +544,11 @@ bool DeviceSimulator::HasOutput() const {
 bool DeviceSimulator::NextChunkIsContinuation() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return !state_->output.empty() && state_->output.front().continuation;
+}
+
+int DeviceSimulator::NextChunkDelayMs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return state_->output.empty() ? 0 : state_->output.front().delayMs;
 }
 
 bool DeviceSimulator::Disconnected() const {

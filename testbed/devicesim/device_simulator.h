@@ -86,6 +86,9 @@ enum class Fault : uint8_t {
   // Geometry answer of `value` pixels per line and `value2` lines; the next page has them.
   kGeometry,
   kExtraBytes,    // `value` bytes 0xEE sent after the answer (or alone, for commands without one)
+  // The whole answer, `value` ms after the command: a device that wakes up slowly or is
+  // busy printing. Commands sent meanwhile are answered after it, in order.
+  kLate,
 };
 
 // Short name ("busy", "disconnect", ...) and back; false for an unknown name.
@@ -149,6 +152,9 @@ class DeviceSimulator {
   // The pending chunk is the second part of a split answer: front ends pause before
   // sending it, so that the host sees two arrivals.
   bool NextChunkIsContinuation() const;
+  // How long front ends wait before they send the pending chunk (a late answer); 0 for
+  // none.
+  int NextChunkDelayMs() const;
   // A scripted disconnect has happened: front ends send what is pending, then close.
   bool Disconnected() const;
   // A new link (a new pipe client or TCP connection) begins: drops half-received input,

@@ -211,7 +211,7 @@ std::string FrontEndUsage(const char* program, bool pipe) {
   text +=
       "\ncommands: start status stop geometry window statusblock readblock state infoblock greeting hello goodbye\n"
       "faults: value:V busy jam machine cover cancelled patch:I:V short:N silence disconnect:N garbage\n"
-      "        split:N geometry:PIXELS:LINES extra:N\n";
+      "        split:N geometry:PIXELS:LINES extra:N late:MS\n";
   return text;
 }
 

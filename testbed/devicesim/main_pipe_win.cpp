@@ -5,6 +5,7 @@
 // itself after its time limit, or after its number of clients (--once, --clients N).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ bool WriteChunk(HANDLE pipe, PipeOperation* op, const std::vector<uint8_t>& chun
 bool FlushAnswers(HANDLE pipe, DeviceSimulator* device, PipeOperation* op, int splitPauseMs, ULONGLONG deadline) {
   while (device->HasOutput()) {
     if (device->NextChunkIsContinuation()) Sleep(static_cast<DWORD>(splitPauseMs));
+    // A late answer: never past the front end's deadline.
+    const ULONGLONG now = GetTickCount64();
+    const int delay = device->NextChunkDelayMs();
+    if (delay > 0 && now < deadline) Sleep(static_cast<DWORD>(std::min<ULONGLONG>(static_cast<ULONGLONG>(delay), deadline - now)));
     if (!WriteChunk(pipe, op, device->NextChunk(), deadline)) return false;
   }
   return true;

@@ -92,9 +92,16 @@ bool SendAll(int fd, const std::vector<uint8_t>& bytes, Clock::time_point deadli
   return true;
 }
 
+// Pauses before a chunk the device sends late; never past the front end's deadline.
+void PauseUntilDue(int delayMs, Clock::time_point deadline) {
+  if (delayMs <= 0) return;
+  std::this_thread::sleep_until(std::min(deadline, Clock::now() + std::chrono::milliseconds(delayMs)));
+}
+
 void Flush(Client* client, int splitPauseMs, Clock::time_point deadline) {
   while (!client->closed && client->link->HasOutput()) {
     if (client->link->NextChunkIsContinuation()) std::this_thread::sleep_for(std::chrono::milliseconds(splitPauseMs));
+    PauseUntilDue(client->link->NextChunkDelayMs(), deadline);
     if (!SendAll(client->socket.get(), client->link->NextChunk(), deadline)) client->closed = true;
   }
   if (client->link->ShouldClose()) client->closed = true;

@@ -114,6 +114,8 @@ bool NetworkClient::NextChunkIsContinuation() const {
   return holdsDevice_ && device_.NextChunkIsContinuation();
 }
 
+int NetworkClient::NextChunkDelayMs() const { return holdsDevice_ ? device_.NextChunkDelayMs() : 0; }
+
 bool NetworkClient::ShouldClose() const {
   if (HasOutput()) return false;
   return closing_ || (holdsDevice_ && device_.Disconnected());

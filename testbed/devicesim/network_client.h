@@ -26,6 +26,7 @@ class NetworkClient {
   std::vector<uint8_t> NextChunk();
   bool HasOutput() const;
   bool NextChunkIsContinuation() const;
+  int NextChunkDelayMs() const;
 
   // The device means to close this connection once the pending output is sent:
   // refused, goodbye received, a broken exchange, or a scripted disconnect.

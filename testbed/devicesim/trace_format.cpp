@@ -24,9 +24,9 @@ constexpr CommandNameRow kCommandNames[] = {
 
 constexpr const char* kFaultNames[] = {
     "none", "value", "busy", "jam", "machine", "cover", "cancelled", "patch",
-    "short", "silence", "disconnect", "garbage", "split", "geometry", "extra",
+    "short", "silence", "disconnect", "garbage", "split", "geometry", "extra", "late",
 };
-static_assert(sizeof(kFaultNames) / sizeof(kFaultNames[0]) == static_cast<size_t>(Fault::kExtraBytes) + 1,
+static_assert(sizeof(kFaultNames) / sizeof(kFaultNames[0]) == static_cast<size_t>(Fault::kLate) + 1,
               "one name per fault");
 
 }  // namespace

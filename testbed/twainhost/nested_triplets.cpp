@@ -1,5 +1,6 @@
 #include "testbed/twainhost/nested_triplets.h"
 
+#include "testbed/twainhost/capability_text.h"
 #include "testbed/twainhost/commands.h"
 #include "testbed/twainhost/source_manager.h"
 
@@ -38,7 +39,7 @@ NestedTriplets::~NestedTriplets() {
 bool NestedTriplets::Arm(const std::string& names) {
   const std::vector<std::string> parts = SplitNames(names);
   for (const std::string& name : parts) {
-    if (name != "disable" && name != "close" && name != "escape") return false;
+    if (name != "disable" && name != "close" && name != "deviceonline" && name != "escape") return false;
   }
   if (window_ == nullptr) return false;
   if (previous_ == nullptr) {
@@ -87,14 +88,30 @@ void NestedTriplets::Delivered() {
       PrintLine(std::string("nested escape ") + (posted ? "posted" : "no window") + " active=\"" + caption + "\"");
       continue;
     }
-    PrintLine("nested " + name + " " + FormatCallLine(Send(name)) + " active=\"" + caption + "\"");
+    const DWORD start = GetTickCount();
+    const std::string report = Send(name);
+    const DWORD ms = GetTickCount() - start;
+    PrintLine("nested " + name + " ms=" + std::to_string(ms) + " " + report + " active=\"" + caption + "\"");
   }
 }
 
-CallResult NestedTriplets::Send(const std::string& name) {
+std::string NestedTriplets::Send(const std::string& name) {
   if (name == "disable") {
     TW_USERINTERFACE ui{0, 0, window_};
-    return manager_.Call(source_, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    return FormatCallLine(manager_.Call(source_, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui));
+  }
+  if (name == "deviceonline") {
+    constexpr TW_UINT16 kDeviceOnline = 0x100F;  // CAP_DEVICEONLINE
+    TW_CAPABILITY capability{kDeviceOnline, 0, nullptr};
+    const CallResult r = manager_.Call(source_, DG_CONTROL, DAT_CAPABILITY, MSG_GET, &capability);
+    std::string report = FormatCallLine(r);
+    if (HGLOBAL container = static_cast<HGLOBAL>(capability.hContainer)) {
+      const auto* bytes = static_cast<const uint8_t*>(GlobalLock(container));
+      report += " " + FormatContainer(capability.ConType, bytes, bytes ? GlobalSize(container) : 0);
+      if (bytes) GlobalUnlock(container);
+      GlobalFree(container);
+    }
+    return report;
   }
   // Straight to the source's entry, as a manager by the book forwards it and keeps the
   // source when it refuses: Wine's manager forgets a source whose close failed, and the
@@ -106,7 +123,7 @@ CallResult NestedTriplets::Send(const std::string& name) {
   HMODULE module = GetModuleHandleA("T7310TDS.ds");
   auto entry = module ? reinterpret_cast<DSENTRYPROC>(reinterpret_cast<void*>(GetProcAddress(module, "DS_Entry")))
                       : nullptr;
-  if (entry == nullptr) return r;
+  if (entry == nullptr) return FormatCallLine(r);
   TW_IDENTITY origin = manager_.application();
   r.rc = entry(&origin, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, source_);
   if (r.rc == TWRC_FAILURE) {
@@ -115,7 +132,7 @@ CallResult NestedTriplets::Send(const std::string& name) {
     r.ccState = read ? ConditionState::kKnown : ConditionState::kStatusFailed;
     r.cc = status.ConditionCode;
   }
-  return r;
+  return FormatCallLine(r);
 }
 
 }  // namespace tanzhost

@@ -5,10 +5,11 @@
 // host's own loop (which dispatches through Dispatch) is the one to dispatch it, until
 // another loop does: the source's modal loop, run from a command of its window. Then it
 // sends them in order and prints a line for each:
-//   nested <name> <call line> active="<caption of the active window>"
-// Names: disable (MSG_DISABLEDS), close (MSG_CLOSEDS, to the source's entry), and escape:
-// not a triplet but the user's Escape in the modal dialog (IDCANCEL posted to the active
-// window), so that a long modal loop ends soon after.
+//   nested <name> ms=<time the call took> <call line>[ <container>] active="<caption of the active window>"
+// Names: disable (MSG_DISABLEDS), close (MSG_CLOSEDS, to the source's entry),
+// deviceonline (MSG_GET of CAP_DEVICEONLINE; the container follows the call line), and
+// escape: not a triplet but the user's Escape in the modal dialog (IDCANCEL posted to
+// the active window), so that a long modal loop ends soon after.
 #include <windows.h>
 
 #include <string>
@@ -37,7 +38,8 @@ class NestedTriplets {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Delivered();
-  CallResult Send(const std::string& name);
+  // The call's report: its line, and for a capability the container it answered.
+  std::string Send(const std::string& name);
 
   SourceManager& manager_;
   twain::TW_IDENTITY* source_;

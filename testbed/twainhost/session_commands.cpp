@@ -15,6 +15,9 @@
 //   set:CAP:TYPE:VALUE        MSG_SET with a one-value container of that item type
 //   raw:DG:DAT:MSG            any triplet with 512 zero bytes as data
 //   sleep:MS                  pumps messages (through MSG_PROCESSEVENT) for MS ms
+//   wait-line:PREFIX:PATH     pumps messages until the file PATH (a device's trace) has a
+//                             new line beginning with PREFIX (at most 20 s)
+//   idle-line:PREFIX:PATH     the same without pumping, as a host busy with its own work
 //   busy:MS                   asks the source's status every 50 ms for MS ms
 //   cycles:N                  opens and closes the source N times; prints the threads (also
 //                             while the last one is open) and a fresh handle's value
@@ -45,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +153,11 @@ class Session {
       unsigned long ms = 0;
       return ParseNumber(p[1], &ms) && WaitForMessage(step, ms, 0);
     }
+    if ((verb == "wait-line" || verb == "idle-line") && p.size() >= 3) {
+      // The path is the rest of the step: it may hold colons itself.
+      const size_t pathAt = step.find(':', verb.size() + 1) + 1;
+      return WaitForNewLine(step, p[1], step.substr(pathAt), verb == "wait-line");
+    }
     if (verb == "busy" && p.size() == 2) {
       unsigned long ms = 0;
       return ParseNumber(p[1], &ms) && Busy(step, ms);
@@ -199,7 +208,6 @@ class Session {
   // source answers with `wanted` (0: just pump). What the source says meanwhile is kept
   // for the wait that wants it: one wait must not swallow another's message.
   bool WaitForMessage(const std::string& step, unsigned long ms, TW_UINT16 wanted) {
-    const DWORD start = GetTickCount();
     int offered = 0;
     const auto earlier = std::find(said_.begin(), said_.end(), wanted);
     if (wanted != 0 && earlier != said_.end()) {
@@ -207,7 +215,42 @@ class Session {
       PrintLine(step + " message=" + std::to_string(wanted) + " via=MSG_PROCESSEVENT offered=0");
       return true;
     }
-    while (GetTickCount() - start < ms) {
+    if (Pump(ms, wanted, &offered, [] { return false; })) {
+      PrintLine(step + " message=" + std::to_string(wanted) + " via=MSG_PROCESSEVENT offered=" + std::to_string(offered));
+      return true;
+    }
+    PrintLine(step + (wanted != 0 ? " timeout" : " done") + " offered=" + std::to_string(offered));
+    return true;
+  }
+
+  // Until the file at `path` (a device's trace) has a line beginning with `prefix`
+  // beyond those it had when the step began, at most 20 s: the device has just received
+  // that message. Meanwhile pumps as WaitForMessage does, or, without `pump`, leaves the
+  // messages waiting, as a host busy with its own work does.
+  bool WaitForNewLine(const std::string& step, const std::string& prefix, const std::string& path, bool pump) {
+    const auto count = [&] {
+      std::ifstream file(path);
+      int n = 0;
+      for (std::string line; std::getline(file, line);) n += line.compare(0, prefix.size(), prefix) == 0;
+      return n;
+    };
+    const int before = count();
+    int offered = 0, now = before;
+    const auto seen = [&] { return (now = count()) > before; };
+    if (pump) {
+      Pump(kDefaultWaitMs, 0, &offered, seen);
+    } else {
+      for (const DWORD start = GetTickCount(); GetTickCount() - start < kDefaultWaitMs && !seen();) Sleep(20);
+    }
+    PrintLine(step + (now > before ? " seen" : " timeout") + " lines=" + std::to_string(now));
+    return true;
+  }
+
+  // The pump of the waits: true when the source said `wanted`; ends early when `enough`.
+  template <class Enough>
+  bool Pump(unsigned long ms, TW_UINT16 wanted, int* offered, Enough enough) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms && !enough()) {
       MSG msg;
       if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
@@ -215,20 +258,16 @@ class Session {
       }
       TW_EVENT ev{&msg, MSG_NULL};
       CallResult r = Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &ev);
-      ++offered;
+      ++*offered;
       const TW_UINT16 said = ev.TWMessage;
-      if (r.rc == TWRC_DSEVENT && wanted != 0 && said == wanted) {
-        PrintLine(step + " message=" + std::to_string(said) + " via=MSG_PROCESSEVENT offered=" + std::to_string(offered));
-        return true;
-      }
+      if (r.rc == TWRC_DSEVENT && wanted != 0 && said == wanted) return true;
       if (r.rc == TWRC_DSEVENT && said != MSG_NULL) said_.push_back(said);
       if (r.rc != TWRC_DSEVENT) {
         TranslateMessage(&msg);
         nested_.Dispatch(msg);
       }
     }
-    PrintLine(step + (wanted != 0 ? " timeout" : " done") + " offered=" + std::to_string(offered));
-    return true;
+    return false;
   }
 
   bool SetLocale(const std::string& step, const std::string& name) {

@@ -1,6 +1,7 @@
 #include "tests/native/device/sim_site.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "scanner/tanzelot/engine/device/scanner_file_io.h"
@@ -17,6 +18,11 @@ void SimChannel::Violation(const std::string& text) { site_->violations.push_bac
 
 int SimChannel::Open(const char* address, int) {
   Close();
+  lost_ = false;
+  {
+    std::lock_guard<std::mutex> hold(abortMutex_);
+    shutDown_ = false;
+  }
   site_->opened.push_back(address ? address : "");
   const auto it = site_->devices.find(address ? address : "");
   if (it == site_->devices.end()) return kind_ == kUsb ? io_status::kUsbOpenFailed : io_status::kConnectFailed;
@@ -48,6 +54,7 @@ uint32_t SimChannel::Take(uint8_t* buffer, uint32_t size) {
 int SimChannel::Write(const uint8_t* buffer, uint32_t size, uint32_t* count, bool) {
   if (count) *count = 0;
   if (device_ == nullptr) return kind_ == kUsb ? io_status::kNotOpen : io_status::kNetWriteFailed;
+  if (aborted()) return kind_ == kTcp ? EndConnection(io_status::kNetWriteFailed) : io_status::kUsbWriteFailed;
   if (pending_) Violation("write while a read is on its way");
   if (client_) {
     client_->FromHost(buffer, size);
@@ -65,19 +72,54 @@ int SimChannel::Read(uint8_t* buffer, uint32_t size, uint32_t* count, bool async
     Violation("read started while another is on its way");
     return kind_ == kUsb ? io_status::kUsbReadFailed : io_status::kNetReadFailed;
   }
+  if (aborted()) return kind_ == kTcp ? EndConnection(io_status::kNetReadFailed) : io_status::kUsbReadFailed;
   if (async && kind_ == kUsb) {
     pending_ = buffer;
     pendingSize_ = size;
     return 0;
   }
-  const uint32_t got = Take(buffer, size);
-  if (count) *count = got;
-  if (got == size) return 0;
-  if (kind_ == kTcp) {
-    Close();  // a failed network read ends the connection
-    return io_status::kNetReadFailed;
+  uint32_t got = Take(buffer, size);
+  if (got < size && site_->silenceWaits) {
+    WaitUntilCutOff();
+    got += Take(buffer + got, size - got);
   }
+  if (count) *count = got;
+  if (got == size && !aborted()) return 0;
+  if (kind_ == kTcp) return EndConnection(io_status::kNetReadFailed);
   return io_status::kUsbReadFailed;
+}
+
+int SimChannel::EndConnection(int failure) {
+  Close();
+  lost_ = true;
+  return failure;
+}
+
+bool SimChannel::aborted() const {
+  std::lock_guard<std::mutex> hold(abortMutex_);
+  return aborted_ || shutDown_;
+}
+
+void SimChannel::WaitUntilCutOff() {
+  std::unique_lock<std::mutex> hold(abortMutex_);
+  abortChanged_.wait_for(hold, std::chrono::seconds(10), [&] { return aborted_ || shutDown_; });
+}
+
+void SimChannel::Abort() {
+  std::lock_guard<std::mutex> hold(abortMutex_);
+  aborted_ = true;
+  if (kind_ == kTcp) shutDown_ = true;
+  abortChanged_.notify_all();
+}
+
+void SimChannel::ClearAbort() {
+  std::lock_guard<std::mutex> hold(abortMutex_);
+  aborted_ = false;
+}
+
+bool SimChannel::LinkLost() {
+  std::lock_guard<std::mutex> hold(abortMutex_);
+  return kind_ == kTcp && (lost_ || shutDown_);
 }
 
 int SimChannel::WaitPending() {

@@ -79,6 +79,9 @@ TEST(DeviceFaults, EachFaultShapesTheAnswer) {
        {{0xEE}}},
       {"geometry", DeviceType::kUsb, Rule(Command::kGeometry, Fault::kGeometry, 0x1234, 0), GeometryCommand(),
        {{0x34, 0x12, 0, 0, 0, 0, 0, 0}}},
+      {"late", DeviceType::kUsb, Rule(Command::kStatus, Fault::kLate, 400), StatusCommand(), {{0}}},
+      {"late block", DeviceType::kUsb, Rule(Command::kStatusBlock, Fault::kLate, 50), StatusBlockCommand(),
+       {{0, 0, 0, 0, 0x44, 0, 0, 0, 0, 0, 0}}},
   };
   for (const FaultCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -90,12 +93,17 @@ TEST(DeviceFaults, EachFaultShapesTheAnswer) {
     std::vector<Bytes> chunks;
     sim.FromHost(c.command.data(), c.command.size());
     std::vector<bool> continuation;
+    std::vector<int> delays;
     while (sim.HasOutput()) {
       continuation.push_back(sim.NextChunkIsContinuation());
+      delays.push_back(sim.NextChunkDelayMs());
       chunks.push_back(sim.NextChunk());
     }
     EXPECT_EQ(chunks, c.chunks);
     for (size_t i = 0; i < continuation.size(); ++i) EXPECT_EQ(continuation[i], i > 0) << i;
+    // Only a late answer waits, and it waits as a whole.
+    const int delay = c.rule.fault == Fault::kLate ? static_cast<int>(c.rule.value) : 0;
+    for (size_t i = 0; i < delays.size(); ++i) EXPECT_EQ(delays[i], i == 0 ? delay : 0) << i;
     EXPECT_EQ(sim.Trace().back().fault, c.rule.fault);
     EXPECT_FALSE(sim.Disconnected());
     // The fault hit one occurrence; the next answer is the device's own again.

@@ -217,6 +217,13 @@ WindowArgs FeederGrey() {
   return w;
 }
 
+// The connection exchange: the device's greeting, the host's hello, the acceptance.
+void ExpectAccepted(Connection& c) {
+  EXPECT_EQ(c.Receive(3), kGreeting);
+  ASSERT_TRUE(c.Send(kHello));
+  EXPECT_EQ(c.Receive(3), kAcceptance);
+}
+
 TEST(TcpFrontEnd, ServesAPageBetweenGreetingAndGoodbye) {
   const std::string address = FreshAddress();
   const std::string trace = testing::TempDir() + "devicesim_tcp_trace_" + std::to_string(getpid()) + ".txt";
@@ -229,9 +236,7 @@ TEST(TcpFrontEnd, ServesAPageBetweenGreetingAndGoodbye) {
 
   Connection c(address);
   ASSERT_TRUE(c.connected());
-  EXPECT_EQ(c.Receive(3), kGreeting);
-  ASSERT_TRUE(c.Send(kHello));
-  EXPECT_EQ(c.Receive(3), kAcceptance);
+  ASSERT_NO_FATAL_FAILURE(ExpectAccepted(c));
   ASSERT_TRUE(c.Send(StatusCommand()));
   EXPECT_EQ(c.Receive(1), Bytes{0});
   ASSERT_TRUE(c.Send(StatusBlockCommand()));
@@ -274,9 +279,7 @@ TEST(TcpFrontEnd, RefusesASecondClientWhileTheFirstIsConnected) {
   {
     Connection first(address);
     ASSERT_TRUE(first.connected());
-    EXPECT_EQ(first.Receive(3), kGreeting);
-    ASSERT_TRUE(first.Send(kHello));
-    EXPECT_EQ(first.Receive(3), kAcceptance);
+    ASSERT_NO_FATAL_FAILURE(ExpectAccepted(first));
 
     Connection second(address);
     ASSERT_TRUE(second.connected());
@@ -323,13 +326,25 @@ TEST(TcpFrontEnd, SilenceLeavesTheHostWaiting) {
   ASSERT_TRUE(sim.Start({"--address", address, "--fault", "status@1=silence", "--time-limit", "30"}));
   Connection c(address);
   ASSERT_TRUE(c.connected());
-  EXPECT_EQ(c.Receive(3), kGreeting);
-  ASSERT_TRUE(c.Send(kHello));
-  EXPECT_EQ(c.Receive(3), kAcceptance);
+  ASSERT_NO_FATAL_FAILURE(ExpectAccepted(c));
   ASSERT_TRUE(c.Send(StatusCommand()));
   EXPECT_TRUE(c.ReceiveOnce(800).empty());
   ASSERT_TRUE(c.Send(StatusCommand()));
   EXPECT_EQ(c.Receive(1), Bytes{0}) << "only the first status query went unanswered";
+}
+
+// A late answer comes whole after its pause; the next command is answered after it.
+TEST(TcpFrontEnd, ALateAnswerComesAfterItsPause) {
+  const std::string address = FreshAddress();
+  SimulatorProcess sim;
+  ASSERT_TRUE(sim.Start({"--address", address, "--fault", "status@1=late:600", "--time-limit", "30"}));
+  Connection c(address);
+  ASSERT_TRUE(c.connected());
+  ASSERT_NO_FATAL_FAILURE(ExpectAccepted(c));
+  ASSERT_TRUE(c.Send(StatusCommand()));
+  ASSERT_TRUE(c.Send(StatusCommand()));
+  EXPECT_TRUE(c.ReceiveOnce(200).empty()) << "the late answer came at once";
+  EXPECT_EQ(c.Receive(2), (Bytes{0, 0})) << "both answers, in order";
 }
 
 TEST(TcpFrontEnd, DisconnectsMidPage) {
@@ -338,9 +353,7 @@ TEST(TcpFrontEnd, DisconnectsMidPage) {
   ASSERT_TRUE(sim.Start({"--address", address, "--fault", "readblock@1=disconnect:50", "--time-limit", "30"}));
   Connection c(address);
   ASSERT_TRUE(c.connected());
-  EXPECT_EQ(c.Receive(3), kGreeting);
-  ASSERT_TRUE(c.Send(kHello));
-  EXPECT_EQ(c.Receive(3), kAcceptance);
+  ASSERT_NO_FATAL_FAILURE(ExpectAccepted(c));
   WindowArgs w = FeederGrey();
   w.feed = 0;
   ASSERT_TRUE(c.Send(WindowCommand(w)));

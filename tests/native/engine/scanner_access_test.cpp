@@ -92,6 +92,48 @@ TEST(ScannerAccessAlone, AnInterruptCutsOnlyTheNamedHolderOff) {
   EXPECT_EQ(scanner.clears, 1);
 }
 
+// A question of the host that has an answer without the device: a free scanner (or the
+// host's own) is taken at once, a keep-alive is cut off as for any host hold, and a
+// preview's page, which cannot be cut off, is given up on after the bound.
+TEST(ScannerAccessAlone, ABoundedTakeGivesUpOnlyOnAHolderThatCannotBeCutOff) {
+  struct Case {
+    const char* label;
+    ScannerHolder holder;
+    bool taken;
+    int aborts;
+  } const kCases[] = {
+      {"free", ScannerHolder::kNone, true, 0},
+      {"the host's own", ScannerHolder::kHost, true, 0},
+      {"a keep-alive query", ScannerHolder::kKeepAlive, true, 1},
+      {"a preview's page", ScannerHolder::kPreview, false, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    ScannerAccess access;
+    CutOffCounter scanner;
+    // Only the keep-alive names a scanner to cut off; the others take it as they do.
+    if (c.holder == ScannerHolder::kKeepAlive) ASSERT_TRUE(access.TryAcquire(c.holder, &scanner));
+    if (c.holder == ScannerHolder::kHost || c.holder == ScannerHolder::kPreview) access.Acquire(c.holder);
+    // The keep-alive lets go once it is cut off, as its failed query does.
+    std::atomic<bool> over{false};
+    std::thread keepAlive([&] {
+      if (c.holder != ScannerHolder::kKeepAlive) return;
+      while (scanner.aborts == 0 && !over) std::this_thread::yield();
+      access.Release(ScannerHolder::kKeepAlive);
+    });
+    const bool taken = access.AcquireWithin(ScannerHolder::kHost, ScannerAccess::kGiveUpAfter);
+    over = true;
+    keepAlive.join();
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(scanner.aborts, c.aborts);
+    EXPECT_EQ(access.holder(), taken ? ScannerHolder::kHost : c.holder) << "a take given up on changes nothing";
+    if (taken) access.Release(ScannerHolder::kHost);
+    if (c.holder == ScannerHolder::kHost) access.Release(ScannerHolder::kHost);
+    if (c.holder == ScannerHolder::kPreview) access.Release(ScannerHolder::kPreview);
+    EXPECT_EQ(access.holder(), ScannerHolder::kNone);
+  }
+}
+
 // TWAIN does not bind a source to one thread: the strips of one memory transfer come
 // from two host threads. At the page's end the scanner is free for the keep-alive, and a
 // next transfer from a third thread takes it.

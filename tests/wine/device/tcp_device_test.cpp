@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "scanner/tanzelot/engine/device/command_block.h"
 #include "scanner/tanzelot/engine/device/tcp_transport_win.h"
 #include "scanner/tanzelot/engine/device/windows_device_site.h"
 #include "scanner/tanzelot/engine/device/wq_scanner_custom.h"
@@ -59,6 +60,19 @@ sockaddr_in DeviceAddress(const char* ip) {
   a.sin_port = htons(tanzelot::kDevicePort);
   a.sin_addr.s_addr = inet_addr(ip);
   return a;
+}
+
+// Connects the transport to a peer of the test's own on kOwnReader, which `peer` then is.
+void ConnectToOwnPeer(S_ScannerFileIO_TCP* tcp, Socket* peer) {
+  Socket listener;
+  listener.s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  ASSERT_NE(listener.s, INVALID_SOCKET);
+  const sockaddr_in own = DeviceAddress(kOwnReader);
+  ASSERT_EQ(bind(listener.s, reinterpret_cast<const sockaddr*>(&own), sizeof(own)), 0);
+  ASSERT_EQ(listen(listener.s, 1), 0);
+  ASSERT_EQ(tcp->Open(kOwnReader, 2), 0);
+  peer->s = accept(listener.s, nullptr, nullptr);
+  ASSERT_NE(peer->s, INVALID_SOCKET);
 }
 
 class Network : public testing::Test {
@@ -235,17 +249,9 @@ TEST_F(Network, WriteLargerThanTheSocketBuffersGoesWhole) {
   const Reader readers[] = {{"at once", 0, 0}, {"pausing", 1u << 20, 150}};
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
-    Socket listener;
-    listener.s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    ASSERT_NE(listener.s, INVALID_SOCKET);
-    const sockaddr_in own = DeviceAddress(kOwnReader);
-    ASSERT_EQ(bind(listener.s, reinterpret_cast<const sockaddr*>(&own), sizeof(own)), 0);
-    ASSERT_EQ(listen(listener.s, 1), 0);
     S_ScannerFileIO_TCP tcp;
-    ASSERT_EQ(tcp.Open(kOwnReader, 2), 0);
     Socket peer;
-    peer.s = accept(listener.s, nullptr, nullptr);
-    ASSERT_NE(peer.s, INVALID_SOCKET);
+    ASSERT_NO_FATAL_FAILURE(ConnectToOwnPeer(&tcp, &peer));
 
     std::vector<uint8_t> data(size);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 4093);
@@ -279,6 +285,46 @@ TEST_F(Network, WriteLargerThanTheSocketBuffersGoesWhole) {
       EXPECT_GT(took, TcpLimitMs()) << "the socket buffers took most of the write at once";
     }
   }
+}
+
+// A peer that stops reading: the write gives up at the limit with part of its bytes
+// sent, and closes the connection, so the next command cannot follow the half-sent one
+// (the device would read it as the rest). The peer reads what was sent, then the end.
+TEST_F(Network, APartialWriteClosesTheConnection) {
+  S_ScannerFileIO_TCP tcp;
+  Socket peer;
+  ASSERT_NO_FATAL_FAILURE(ConnectToOwnPeer(&tcp, &peer));
+
+  // Far more than the two sockets' buffers hold.
+  const std::vector<uint8_t> data(64u << 20, 0x11);
+  uint32_t count = 0;
+  EXPECT_EQ(tcp.Write(data.data(), static_cast<uint32_t>(data.size()), &count, false), 64);
+  ASSERT_GT(count, 0u);
+  ASSERT_LT(count, data.size());
+  EXPECT_TRUE(tcp.LinkLost());
+  const uint8_t command[tanzelot::kCommandSize] = {0x03, 0x09, 0x01};
+  uint32_t next = 99;
+  EXPECT_EQ(tcp.Write(command, sizeof(command), &next, false), 64);
+  EXPECT_EQ(next, 0u);
+
+  size_t received = 0;
+  bool ended = false;
+  std::vector<char> chunk(1 << 16);
+  for (;;) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(peer.s, &set);
+    timeval wait{5, 0};
+    if (select(0, &set, nullptr, nullptr, &wait) <= 0) break;
+    const int n = recv(peer.s, chunk.data(), static_cast<int>(chunk.size()), 0);
+    if (n <= 0) {
+      ended = n == 0;
+      break;
+    }
+    received += static_cast<size_t>(n);
+  }
+  EXPECT_EQ(received, count) << "the peer got more or less than the write reported";
+  EXPECT_TRUE(ended) << "the connection stayed open after the broken write";
 }
 
 // Only a plain dotted address is connected to: nothing reaches a listener for the others.

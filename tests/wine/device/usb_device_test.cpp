@@ -121,34 +121,86 @@ TEST_F(UsbTransport, SilentDeviceTimesOutAndTheLinkStaysUsable) {
   EXPECT_EQ(status, 0);
 }
 
-// An abort from another thread (the close, or a triplet that needs the scanner, cutting
-// off the keep-alive's query) ends the waiting read at once, refuses new transfers until
-// it is cleared, and leaves the link usable after that.
-TEST_F(UsbTransport, AnAbortFromAnotherThreadCutsAWaitingReadOff) {
-  devwine::UseLongTransferLimits();
-  OpenDevice({"--type 240", "--fault status=silence"});
-  Send(0x09, 1);
-  uint8_t status = 0x5A;
+// The status block as the simulated device of type 240 answers it on the glass.
+const std::vector<uint8_t> kStatusBlock = {0, 0, 0, 0, 0x44, 0, 0, 0, 0, 0, 0};
+
+// Reads a status block through the transport: the command, then its 11 bytes.
+std::vector<uint8_t> ReadStatusBlock(S_ScannerFileIO_USB& usb) {
+  const CommandBlock block = MakeCommand(0x0D, 11);
+  uint32_t count = 0;
+  std::vector<uint8_t> reply(11, 0x5A);
+  if (usb.Write(block.data(), tanzelot::kCommandSize, &count, false) != 0) return {};
+  if (usb.Read(reply.data(), 11, &count, false) != 0) return {};
+  return reply;
+}
+
+// Cuts a synchronous read of `size` bytes off from another thread once it is on its way;
+// the read's result, and how long it took in `took`.
+int ReadCutOff(S_ScannerFileIO_USB& usb, uint8_t* buffer, uint32_t size, DWORD* took) {
   uint32_t count = 99;
   int result = 0;
-  DWORD took = 0;
-  std::thread reader([&] { took = devwine::Timed([&] { result = usb.Read(&status, 1, &count, false); }); });
+  std::thread reader([&] { *took = devwine::Timed([&] { result = usb.Read(buffer, size, &count, false); }); });
   // Once the read is on its way (a state, not a pause).
   const DWORD start = GetTickCount();
   while (usb.PollPending() == 0 && GetTickCount() - start < 10000) Sleep(1);
   usb.Abort();
   reader.join();
-  EXPECT_EQ(result, 52);
-  EXPECT_LT(took, 10000u) << "the read waited for the device's limit";
-  EXPECT_EQ(status, 0x5A);
+  EXPECT_EQ(count, 0u);
+  return result;
+}
 
+// An abort from another thread (the close, or a triplet that needs the scanner, cutting
+// off the keep-alive's query) ends the waiting read at once and refuses new transfers
+// until it is cleared. The device still sends the answer it owes, late: the next
+// transfer takes it first, so it is not read as the answer to the next command.
+TEST_F(UsbTransport, AnAbortFromAnotherThreadCutsAWaitingReadOff) {
+  devwine::UseLongTransferLimits();
+  OpenDevice({"--type 240", "--fault statusblock@1=late:3000"});
+  Send(0x0D, 11);
+  std::vector<uint8_t> block(11, 0x5A);
+  DWORD took = 0;
+  EXPECT_EQ(ReadCutOff(usb, block.data(), 11, &took), 52);
+  EXPECT_LT(took, 2500u) << "the read waited for the device's answer";
+  EXPECT_EQ(block, std::vector<uint8_t>(11, 0x5A));
+
+  uint8_t status = 0x5A;
+  uint32_t count = 99;
   const DWORD refused = devwine::Timed([&] { EXPECT_EQ(usb.Read(&status, 1, &count, false), 52); });
-  EXPECT_LT(refused, 10000u) << "a transfer started after the abort";
+  EXPECT_LT(refused, 2500u) << "a transfer started after the abort";
   usb.ClearAbort();
   Send(0x09, 1);
   ASSERT_EQ(usb.Read(&status, 1, &count, false), 0);
   EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadStatusBlock(usb), kStatusBlock) << "the late answer was taken for a later one";
+  EXPECT_EQ(device->TraceNames(), "statusblock status statusblock");
   devwine::UseShortTimings();
+}
+
+// Systems before 6.0 have no CancelIoEx, and their CancelIo cancels only the calling
+// thread's transfers: the read is still cut off from another thread at once, and a read
+// that reaches the limit is still cancelled.
+TEST_F(UsbTransport, WithoutCancelIoExReadsAreStillCutOffAndTimedOut) {
+  struct HiddenCancelIoEx {
+    HiddenCancelIoEx() { tanzelot::SetCancelIoExHiddenForTests(true); }
+    ~HiddenCancelIoEx() { tanzelot::SetCancelIoExHiddenForTests(false); }
+  } hidden;
+  devwine::UseLongTransferLimits();
+  OpenDevice({"--type 240", "--fault statusblock@1=late:6000", "--fault status@1=silence"});
+  Send(0x0D, 11);
+  std::vector<uint8_t> block(11, 0x5A);
+  DWORD took = 0;
+  EXPECT_EQ(ReadCutOff(usb, block.data(), 11, &took), 52);
+  EXPECT_LT(took, 5000u) << "the abort did not reach the read";
+  usb.ClearAbort();
+  // The late answer is taken before the next command goes out; then the limit.
+  devwine::UseShortTimings();
+  Send(0x09, 1);
+  uint8_t status = 0x5A;
+  uint32_t count = 99;
+  took = devwine::Timed([&] { EXPECT_EQ(usb.Read(&status, 1, &count, false), 52); });
+  EXPECT_GE(took, 500u);
+  EXPECT_LT(took, 5000u) << "the time-out did not cancel the read";
+  EXPECT_EQ(ReadStatusBlock(usb), kStatusBlock);
 }
 
 TEST_F(UsbTransport, OneTransferAtATime) {
@@ -386,6 +438,34 @@ TEST_F(UsbPages, CancelWithABlockOnItsWay) {
   ASSERT_EQ(scanner.StartPage(&again), 0);
   EXPECT_EQ(ReadPage(again), 0);
   EXPECT_EQ(scanner.EndPage(0), 0);
+}
+
+// The keep-alive's query is cut off while the device's status answer is on its way (it
+// comes 1.5 s late): the host's next questions are answered right, as the late answer
+// is taken first and never read for theirs.
+TEST_F(UsbPages, AQueryCutOffWhileItsAnswerIsLateLeavesNothingForTheNext) {
+  devwine::UseLongTransferLimits();
+  OpenThrough({"--type 240", "--sheets 1", "--fault status@3=late:1500"});
+  const size_t opened = device->TraceLines().size();
+  int result = -1;
+  std::thread keepAlive([&] { result = scanner.Query(5, 0, nullptr, 0); });
+  const DWORD start = GetTickCount();
+  while (device->TraceLines().size() == opened && GetTickCount() - start < 10000) Sleep(1);
+  scanner.Abort();
+  keepAlive.join();
+  scanner.ClearAbort();
+  EXPECT_EQ(result, 14) << "the query was cut off";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    int32_t paper = 0x5A, online = 0x5A;
+    EXPECT_EQ(scanner.Query(25, 0, &paper, 4), 0);
+    EXPECT_EQ(paper, -1) << "the sheet in the feeder";
+    EXPECT_EQ(scanner.Query(2, 0, &online, 4), 0);
+    EXPECT_EQ(online, 5);
+  }
+  EXPECT_EQ(scanner.CloseScanner(), 0);
+  for (const std::string& line : device->TraceLines()) EXPECT_EQ(line.find("VIOLATION"), std::string::npos) << line;
+  devwine::UseShortTimings();
 }
 
 TEST_F(UsbPages, DeviceGoneInTheMiddleOfAPage) {

@@ -265,15 +265,21 @@ TEST_F(TestBuild, FolderWithoutModelFailsTheLoadWithAMessage) {
   EXPECT_EQ(boxes[0].text, InstalledText("STR_ERR_INVALID_ERROR"));
 }
 
-TEST_F(TestBuild, EntryWithoutEngineSucceedsAndDoesNothing) {
+// Without an engine nothing is done, and no triplet is reported as done: a host must
+// not go on with a source that did not open.
+TEST_F(TestBuild, EntryWithoutEngineFailsAndDoesNothing) {
   LoadedSource ds(TestBuildSource("cv_x30"));
   ASSERT_TRUE(ds.loaded());
   ds.Export<TanzTestExitInstanceProc>("TanzTest_ExitInstance")();
   TW_IDENTITY id;
   std::memset(&id, 0x5A, sizeof(id));
-  EXPECT_EQ(ds.Call(DG_CONTROL, DAT_IDENTITY, MSG_GET, &id), TWRC_SUCCESS);
+  EXPECT_EQ(ds.Call(DG_CONTROL, DAT_IDENTITY, MSG_GET, &id), TWRC_FAILURE);
   EXPECT_EQ(reinterpret_cast<unsigned char*>(&id)[0], 0x5A);
-  EXPECT_EQ(ds.Call(DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr), TWRC_SUCCESS);
+  TW_IDENTITY opened;
+  std::memset(&opened, 0x5A, sizeof(opened));
+  EXPECT_EQ(ds.Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &opened), TWRC_FAILURE);
+  EXPECT_EQ(reinterpret_cast<unsigned char*>(&opened)[0], 0x5A);
+  EXPECT_EQ(ds.Call(DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr), TWRC_FAILURE);
 }
 
 // Load and unload run under the loader lock, where GDI+ must not be used: the source

@@ -120,14 +120,16 @@ else
   failures=$((failures + 1))
 fi
 
-# 5. A device that stops answering: from its third status command on (the open sends two)
-#    it is silent, so the keep-alive's query waits on it for up to the device limit of a
-#    minute. Meanwhile MSG_PROCESSEVENT from the host's loop answers within 250 ms; a
-#    triplet that needs the scanner cuts the query off after 250 ms; the close cuts it off
-#    at once. A fresh device for each session, as each counts the commands anew.
+# 5. A device that does not answer the keep-alive: its third status command (the open
+#    sends two) goes unanswered, so the keep-alive's query waits on it for up to the
+#    device limit of a minute. Meanwhile MSG_PROCESSEVENT from the host's loop answers
+#    within 250 ms; a triplet that needs the scanner cuts the query off after 250 ms and
+#    is answered by the device on a new connection; the close cuts it off at once. A
+#    fresh device for each session, as each counts the commands anew.
 start_silent() {
   stop_silent
-  "$sim" --address "$address_silent" --type 241 --ignore-stdin --time-limit 900 --fault 'status@3+=silence' \
+  rm -f "$work/silent.trace"
+  "$sim" --address "$address_silent" --type 241 --ignore-stdin --time-limit 900 --fault 'status@3=silence' \
     --trace "$work/silent.trace" >"$work/silent.out" 2>"$work/silent.err" &
   silent_pid=$!
   for _ in $(seq 100); do grep -q listening "$work/silent.out" 2>/dev/null && break; sleep 0.05; done
@@ -152,8 +154,10 @@ out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open sleep:1500 time:close)
 below "silent device: the close cuts the query off at once" "$(ms_of close "$out")" 1000
 start_silent
 out=$(TANZ_TEST_KEEPALIVE_MS=500 host_session open sleep:1500 time:pending close)
-expect "silent device: a triplet that needs the scanner answers" "$out" '^pending .*MSG_GET rc=0 Count=0$'
+expect "silent device: a triplet that needs the scanner is answered by the device" "$out" \
+  '^pending .*MSG_GET rc=0 Count=1$'
 below "silent device: ... after cutting the query off" "$(ms_of pending "$out")" 1000
+expect "silent device: ... on a new connection" "$(grep -c '^hello#' "$work/silent.trace")" '^2$'
 stop_silent
 reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
 

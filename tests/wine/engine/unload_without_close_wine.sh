@@ -5,7 +5,9 @@
 # mapped while the source's threads may run, and the process then ends normally (exit
 # code 0, within a time limit: a deadlock or a crash fails). The system closes the
 # device's handles at the process's end, so the next host opens the device again, also
-# while a process the host started lives on. A closed source still unloads for real.
+# while a process the host started lives on (against a device that never drops a silent
+# host, so that nothing but the host's end frees it). A closed source still unloads for
+# real.
 #   unload_without_close_wine.sh DEVICESIM
 set -u
 sim=$1
@@ -35,6 +37,16 @@ reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
 sim_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/sim.out" 2>/dev/null && break; sleep 0.05; done
 grep -q listening "$work/sim.out" || { echo "device did not start"; cat "$work/sim.err"; exit 1; }
+# The child case has a device of its own without the idle limit: only the end of the
+# host's connection frees it, while a connection the child inherited would keep it
+# taken for the child's 120 s, past the reopen's 60 s.
+child_address=127.0.64.3 child_pid=
+"$sim" --address "$child_address" --type 241 --ignore-stdin --time-limit 900 --trace "$work/child.trace" \
+  >"$work/child-sim.out" 2>"$work/child-sim.err" &
+child_pid=$!
+trap 'kill "$child_pid" 2>/dev/null; wait "$child_pid" 2>/dev/null; clean_up_device_test' EXIT
+for _ in $(seq 100); do grep -q listening "$work/child-sim.out" 2>/dev/null && break; sleep 0.05; done
+grep -q listening "$work/child-sim.out" || { echo "child case device did not start"; cat "$work/child-sim.err"; exit 1; }
 
 failures=0 passed=0
 
@@ -81,9 +93,11 @@ probe "unload of an idle open source" open 1
 reopens "the device opens again after that host's end"
 # The host ends with the source open after starting a process that inherits handles and
 # lives on: the device's connection still ends with the host.
+reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$child_address"
 WINEDLLOVERRIDES="twain_32=n" timeout 120 "$run" "$probe" "$source_path" child >"$work/child.out" 2>&1
 grep -q '^child started=1' "$work/child.out" || fail "a child of the host" "$(cat "$work/child.out")"
 reopens "the device opens again while a child of the host that ended lives on"
+reg_add "$model_key\\ZurOvo" IPAddress REG_SZ "$address"
 probe "unload of a closed source" closed 0
 reopens "the device opens again after a clean unload"
 

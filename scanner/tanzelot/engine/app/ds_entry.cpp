@@ -14,8 +14,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 // Exported undecorated through the module definition file.
 extern "C" twain::TW_UINT16 TWAIN_CALL DS_Entry(twain::TW_IDENTITY* origin, twain::TW_UINT32 dg, twain::TW_UINT16 dat,
                                           twain::TW_UINT16 msg, twain::TW_MEMREF data) {
-  // Before start-up and after shut-down there is no engine: nothing to do.
+  // Before start-up and after shut-down there is no engine: nothing is done, and the
+  // host must not take that for a triplet that worked (an open it then talks to).
   tanzelot::DeVuvez* engine = tanzelot::TheApp().engine();
-  if (engine == nullptr) return twain::TWRC_SUCCESS;
+  if (engine == nullptr) return twain::TWRC_FAILURE;
   return engine->HandleTriplet(origin, dg, dat, msg, data);
 }

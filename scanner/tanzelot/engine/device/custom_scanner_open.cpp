@@ -34,6 +34,8 @@ int WqScanner_Custom::OpenNetwork(bool* connected) {
     *connected = true;
     return Handshake();
   }
+  // A connection given up on for a cut-off is not searched for.
+  if (io_.aborted()) return status::kDeviceNoAnswer;
 
   char mac[kMacValueSize + 1] = {};
   if (site_->ReadNetworkValue("MACAddr", mac, kMacValueSize) != status::kOk || mac[0] == '\0') {
@@ -65,6 +67,19 @@ int WqScanner_Custom::Handshake() {
   if (ReadBytes(reply, kConnectMessageSize) != 0) return status::kNotReady;
   if (!std::equal(kAcceptance.begin(), kAcceptance.end(), reply)) return status::kNotReady29;
   return status::kOk;
+}
+
+int WqScanner_Custom::RestoreLostLink() {
+  if (!networkOpen_ || (io_.isOpen() && !io_.LinkLost())) return status::kOk;
+  // While the caller is being cut off nothing is opened: the caller fails at once, and
+  // the next user of the scanner opens the connection.
+  if (io_.aborted()) return status::kNotReady;
+  io_.Close();
+  bool connected = false;
+  const int result = OpenNetwork(&connected);
+  // A connection the device did not accept is let go; the next command tries again.
+  if (result != status::kOk) io_.Close();
+  return result;
 }
 
 }  // namespace tanzelot

@@ -58,6 +58,7 @@ int WqScanner_Custom::StartPage(ScanParameters* params) {
     buffer.data.reset(new (std::nothrow) uint8_t[kBufferSize]);
     if (!buffer.data) result = status::kNoMemory;
   }
+  if (result == status::kOk) result = RestoreLostLink();
   if (result == status::kOk) result = StartDeviceScan();
   if (result != status::kOk) EndPage(result);
   return result;

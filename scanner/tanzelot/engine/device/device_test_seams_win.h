@@ -11,4 +11,7 @@ namespace tanzelot {
 using UsbPathMapper = std::string (*)(const char* path);
 void SetUsbPathMapperForTests(UsbPathMapper mapper);
 
+// The USB transport behaves as on a system without CancelIoEx (before 6.0).
+void SetCancelIoExHiddenForTests(bool hidden);
+
 }  // namespace tanzelot

@@ -22,6 +22,9 @@ int S_ScannerFileIO::Open(const char* address, int kind) {
   if (!made) return 1;
   {
     std::lock_guard<std::mutex> hold(transportMutex_);
+    // A link opened while the caller is being cut off would keep it waiting on the
+    // device for the whole connection attempt.
+    if (aborted_) return kind == io_kind::kUsb ? io_status::kUsbOpenFailed : io_status::kConnectFailed;
     transport_ = std::move(made);
   }
   const int result = transport_->Open(address, kind);
@@ -58,13 +61,22 @@ int S_ScannerFileIO::Close() {
 
 void S_ScannerFileIO::Abort() {
   std::lock_guard<std::mutex> hold(transportMutex_);
+  aborted_ = true;
   if (transport_) transport_->Abort();
 }
 
 void S_ScannerFileIO::ClearAbort() {
   std::lock_guard<std::mutex> hold(transportMutex_);
+  aborted_ = false;
   if (transport_) transport_->ClearAbort();
 }
+
+bool S_ScannerFileIO::aborted() const {
+  std::lock_guard<std::mutex> hold(transportMutex_);
+  return aborted_;
+}
+
+bool S_ScannerFileIO::LinkLost() { return transport_ ? transport_->LinkLost() : false; }
 
 int S_ScannerFileIO::WaitPending() { return transport_ ? transport_->WaitPending() : 0; }
 

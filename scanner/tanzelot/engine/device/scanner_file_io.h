@@ -54,20 +54,28 @@ class S_ScannerFileIO {
   virtual int Reserved9() { return 0; }
   // From another thread: the transfer a call waits on, and any the transport starts
   // until ClearAbort, fails at once as a timed-out one does (the network connection is
-  // then closed as after a timed-out read). Never waits for the transfer.
+  // then closed as after a timed-out read). Never waits for the transfer. The facade
+  // also refuses to open a transport until ClearAbort.
   virtual void Abort();
   virtual void ClearAbort();
+  // The transport ended its link after a failure or an abort (a network connection that
+  // was closed or shut down): it carries nothing until it is opened again. A USB link
+  // stays usable and is never lost this way.
+  virtual bool LinkLost();
 
   int kind() const { return kind_; }
   bool isOpen() const { return transport_ != nullptr; }
+  // Between Abort and ClearAbort.
+  bool aborted() const;
 
  private:
   void PauseAfterSuccess() const;
 
   std::unique_ptr<S_ScannerFileIO> transport_;
-  // Guards `transport_` being replaced against an Abort from another thread; held only
-  // around the pointer's change and the forwarded Abort.
-  std::mutex transportMutex_;
+  // Guards `transport_` being replaced against an Abort from another thread, and the
+  // abort flag; held only around the pointer's change and the forwarded Abort.
+  mutable std::mutex transportMutex_;
+  bool aborted_ = false;  // under transportMutex_
   int32_t delayMs_ = 0;  // pause after each successful open and write; 0 in this product
   int32_t kind_ = io_kind::kClosed;
   TransportFactory factory_;

@@ -25,17 +25,19 @@ bool SetBlocking(SOCKET s, bool blocking) {
 }
 
 // Waits until the connection started on the non-blocking socket is made or has failed,
-// at most the overall limit; true when it is made.
-bool WaitForConnection(SOCKET s) {
+// at most the overall limit, and looks at `aborted` after each wait step; true when it
+// is made.
+bool WaitForConnection(SOCKET s, const std::atomic<bool>& aborted) {
   const DWORD limit = static_cast<DWORD>(CurrentDeviceTimings().tcpLimitMs);
+  const DWORD step = static_cast<DWORD>(CurrentDeviceTimings().tcpWaitStepMs);
   const DWORD start = GetTickCount();
-  for (DWORD elapsed = 0; elapsed < limit; elapsed = Elapsed(start)) {
+  for (DWORD elapsed = 0; elapsed < limit && !aborted; elapsed = Elapsed(start)) {
     fd_set made, failed;
     FD_ZERO(&made);
     FD_ZERO(&failed);
     FD_SET(s, &made);
     FD_SET(s, &failed);
-    const DWORD rest = limit - elapsed;
+    const DWORD rest = limit - elapsed < step ? limit - elapsed : step;
     timeval wait;
     wait.tv_sec = static_cast<long>(rest / 1000);
     wait.tv_usec = static_cast<long>((rest % 1000) * 1000);
@@ -53,10 +55,10 @@ bool WaitForConnection(SOCKET s) {
 // The system's own connect gives up only after tens of seconds; the device limit ends
 // the attempt sooner. The socket stays non-blocking: reads and writes wait for it only
 // when it has nothing for them, since each wait is a system call of its own.
-bool ConnectWithinLimit(SOCKET s, const sockaddr_in& target) {
+bool ConnectWithinLimit(SOCKET s, const sockaddr_in& target, const std::atomic<bool>& aborted) {
   if (!SetBlocking(s, false)) return false;
   if (connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == SOCKET_ERROR) {
-    if (WSAGetLastError() != WSAEWOULDBLOCK || !WaitForConnection(s)) return false;
+    if (WSAGetLastError() != WSAEWOULDBLOCK || !WaitForConnection(s, aborted)) return false;
   }
   return true;
 }
@@ -70,14 +72,25 @@ S_ScannerFileIO_TCP::~S_ScannerFileIO_TCP() = default;
 void S_ScannerFileIO_TCP::CloseSocket() {
   std::lock_guard<std::mutex> hold(socketMutex_);
   socket_.reset();
+  shutDown_ = false;
   pending_ = nullptr;
   pendingSize_ = 0;
 }
 
 void S_ScannerFileIO_TCP::Abort() {
+  aborted_ = true;
   std::lock_guard<std::mutex> hold(socketMutex_);
   // The waiting select sees the end of the connection; the read then fails and closes it.
-  if (socket_) shutdown(socket_.get(), SD_BOTH);
+  // A connection whose exchange had already ended is gone all the same.
+  if (socket_) {
+    shutdown(socket_.get(), SD_BOTH);
+    shutDown_ = true;
+  }
+}
+
+bool S_ScannerFileIO_TCP::LinkLost() {
+  std::lock_guard<std::mutex> hold(socketMutex_);
+  return opened_ != 0 && (!socket_ || shutDown_);
 }
 
 int S_ScannerFileIO_TCP::Open(const char* address, int) {
@@ -100,7 +113,7 @@ int S_ScannerFileIO_TCP::Open(const char* address, int) {
   target.sin_port = htons(kDevicePort);
   std::memcpy(&target.sin_addr, octets.data(), octets.size());
   // A failed attempt closes its socket here, so nothing of it waits for the next open.
-  if (!ConnectWithinLimit(attempt.get(), target)) return io_status::kConnectFailed;
+  if (!ConnectWithinLimit(attempt.get(), target, aborted_)) return io_status::kConnectFailed;
   // Every command goes in one send, and one without an answer (the window) would
   // otherwise hold the next one until the device acknowledged it.
   const BOOL noDelay = TRUE;
@@ -138,7 +151,12 @@ int S_ScannerFileIO_TCP::Write(const uint8_t* buffer, uint32_t size, uint32_t* c
       CloseSocket();
       return io_status::kNetWriteFailed;
     }
-    if (sent < size && PastLimit(lastProgress)) return io_status::kNetWriteFailed;
+    if (sent < size && PastLimit(lastProgress)) {
+      // The device has part of the bytes: whatever followed on this connection would be
+      // read as their rest.
+      if (sent > 0) CloseSocket();
+      return io_status::kNetWriteFailed;
+    }
   }
   return 0;
 }

@@ -9,13 +9,20 @@ namespace tanzelot {
 namespace {
 
 UsbPathMapper g_pathMapper = nullptr;
+bool g_cancelIoExHidden = false;
 
-// Cancels the calling process's transfers on the handle whatever thread started them;
-// systems before 6.0 only have the per-thread cancel.
-BOOL CancelTransfers(HANDLE file, OVERLAPPED* overlapped) {
-  using CancelIoExProc = BOOL(WINAPI*)(HANDLE, LPOVERLAPPED);
-  static const auto cancelEx = reinterpret_cast<CancelIoExProc>(
+using CancelIoExProc = BOOL(WINAPI*)(HANDLE, LPOVERLAPPED);
+
+CancelIoExProc CancelIoExEntry() {
+  static const auto entry = reinterpret_cast<CancelIoExProc>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CancelIoEx")));
+  return g_cancelIoExHidden ? nullptr : entry;
+}
+
+// Cancels the transfer the calling thread started: the thread that waits for a transfer
+// is the one that started it. Systems before 6.0 only have the per-thread cancel.
+BOOL CancelOwnTransfer(HANDLE file, OVERLAPPED* overlapped) {
+  const CancelIoExProc cancelEx = CancelIoExEntry();
   return cancelEx ? cancelEx(file, overlapped) : CancelIo(file);
 }
 
@@ -23,9 +30,12 @@ void PauseOnDeviceFailure(DWORD error) {
   if (error == ERROR_GEN_FAILURE) PauseMs(CurrentDeviceTimings().deviceFailurePauseMs);
 }
 
+DWORD LimitMs() { return static_cast<DWORD>(CurrentDeviceTimings().usbWaitLimitMs); }
+
 }  // namespace
 
 void SetUsbPathMapperForTests(UsbPathMapper mapper) { g_pathMapper = mapper; }
+void SetCancelIoExHiddenForTests(bool hidden) { g_cancelIoExHidden = hidden; }
 
 S_ScannerFileIO_USB::~S_ScannerFileIO_USB() { Close(); }
 
@@ -37,48 +47,100 @@ int S_ScannerFileIO_USB::Open(const char* path, int) {
                             FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_SYSTEM, nullptr);
   if (file == INVALID_HANDLE_VALUE) return io_status::kUsbOpenFailed;
   tanz::ScopedKernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  if (!event) {
+  tanz::ScopedKernelHandle abortEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  if (!event || !abortEvent) {
     CloseHandle(file);
     return io_status::kUsbOpenFailed;
   }
   std::lock_guard<std::mutex> hold(stateMutex_);
   file_ = file;
   event_ = std::move(event);
+  abortEvent_ = std::move(abortEvent);
+  if (aborted_) SetEvent(abortEvent_.get());
+  owed_ = 0;
   return 0;
+}
+
+bool S_ScannerFileIO_USB::Begin(bool write, void* buffer, uint32_t size, DWORD* moved, DWORD* error) {
+  *moved = 0;
+  *error = ERROR_SUCCESS;
+  std::lock_guard<std::mutex> hold(stateMutex_);
+  // The one OVERLAPPED record belongs to the transfer on its way; an abort refuses
+  // every new transfer until it is cleared.
+  if (file_ == INVALID_HANDLE_VALUE || transfer_ == Transfer::kPending || aborted_) return false;
+  overlapped_ = OVERLAPPED{};
+  overlapped_.hEvent = event_.get();
+  ResetEvent(event_.get());
+  const BOOL done = write ? WriteFile(file_, buffer, size, moved, &overlapped_)
+                          : ReadFile(file_, buffer, size, moved, &overlapped_);
+  *error = done ? ERROR_SUCCESS : GetLastError();
+  if (done || *error == ERROR_IO_PENDING) {
+    transfer_ = Transfer::kPending;
+    expected_ = size;
+    reading_ = !write;
+    startedAt_ = GetTickCount();
+    return true;
+  }
+  transfer_ = Transfer::kStartFailed;
+  return false;
+}
+
+bool S_ScannerFileIO_USB::TakeLateAnswer() {
+  for (;;) {
+    DWORD owed = 0;
+    int32_t left = 0;
+    {
+      std::lock_guard<std::mutex> hold(stateMutex_);
+      if (aborted_) return false;
+      if (owed_ == 0 || file_ == INVALID_HANDLE_VALUE) return true;
+      left = static_cast<int32_t>(owedUntil_ - GetTickCount());
+      // The cut-off read would have given up by now: the device is taken for silent.
+      if (left <= 0) owed_ = 0;
+      owed = owed_;
+    }
+    if (owed == 0) return true;
+    lateAnswer_.resize(owed);
+    DWORD moved = 0;
+    DWORD error = ERROR_SUCCESS;
+    if (!Begin(false, lateAnswer_.data(), owed, &moved, &error)) {
+      std::lock_guard<std::mutex> hold(stateMutex_);
+      if (aborted_) return false;
+      // The link is broken: the transfer that follows fails on its own.
+      transfer_ = Transfer::kNone;
+      owed_ = 0;
+      return true;
+    }
+    const Waited waited = WaitForTransfer(static_cast<DWORD>(left));
+    if (waited != Waited::kDone) {
+      CancelAndDrain(false);
+      if (waited == Waited::kAborted) return false;
+      std::lock_guard<std::mutex> hold(stateMutex_);
+      owed_ = 0;
+      return true;
+    }
+    std::lock_guard<std::mutex> hold(stateMutex_);
+    const BOOL ok = GetOverlappedResult(file_, &overlapped_, &moved, FALSE);
+    transfer_ = Transfer::kNone;
+    owed_ = ok && moved < owed_ ? owed_ - moved : 0;
+  }
 }
 
 int S_ScannerFileIO_USB::Start(bool write, void* buffer, uint32_t size, uint32_t* count, bool async) {
   const int failure = write ? io_status::kUsbWriteFailed : io_status::kUsbReadFailed;
   if (count) *count = 0;
-  DWORD moved = 0;
-  BOOL done = FALSE;
-  DWORD error = ERROR_SUCCESS;
   {
     std::lock_guard<std::mutex> hold(stateMutex_);
     if (file_ == INVALID_HANDLE_VALUE) return io_status::kNotOpen;
-    // The one OVERLAPPED record belongs to the transfer on its way; an abort refuses
-    // every new transfer until it is cleared.
-    if (transfer_ == Transfer::kPending || aborted_) return failure;
-
-    overlapped_ = OVERLAPPED{};
-    overlapped_.hEvent = event_.get();
-    ResetEvent(event_.get());
-    done = write ? WriteFile(file_, buffer, size, &moved, &overlapped_)
-                 : ReadFile(file_, buffer, size, &moved, &overlapped_);
-    error = done ? ERROR_SUCCESS : GetLastError();
-    if (done || error == ERROR_IO_PENDING) {
-      transfer_ = Transfer::kPending;
-      expected_ = size;
-    } else {
-      transfer_ = Transfer::kStartFailed;
-    }
   }
-  if (!done && error != ERROR_IO_PENDING) {
-    PauseOnDeviceFailure(error);
+  if (!TakeLateAnswer()) return failure;
+  DWORD moved = 0;
+  DWORD error = ERROR_SUCCESS;
+  if (!Begin(write, buffer, size, &moved, &error)) {
+    if (error != ERROR_SUCCESS) PauseOnDeviceFailure(error);
     return failure;
   }
   if (async) {
-    if (count) *count = done ? moved : 0;
+    if (count) *count = error == ERROR_SUCCESS ? moved : 0;
     return 0;
   }
   if (WaitPending() != 0) return failure;
@@ -94,8 +156,25 @@ int S_ScannerFileIO_USB::Write(const uint8_t* buffer, uint32_t size, uint32_t* c
   return Start(true, const_cast<uint8_t*>(buffer), size, count, async);
 }
 
+S_ScannerFileIO_USB::Waited S_ScannerFileIO_USB::WaitForTransfer(DWORD ms) {
+  HANDLE events[2] = {nullptr, nullptr};
+  {
+    std::lock_guard<std::mutex> hold(stateMutex_);
+    events[0] = event_.get();
+    events[1] = abortEvent_.get();
+  }
+  // A transfer that is done wins over an abort that came at the same time.
+  switch (WaitForMultipleObjects(2, events, FALSE, ms)) {
+    case WAIT_OBJECT_0:
+      return Waited::kDone;
+    case WAIT_OBJECT_0 + 1:
+      return Waited::kAborted;
+    default:
+      return Waited::kTimedOut;
+  }
+}
+
 int S_ScannerFileIO_USB::WaitPending() {
-  HANDLE event = nullptr;
   {
     std::lock_guard<std::mutex> hold(stateMutex_);
     if (transfer_ == Transfer::kNone) return 0;
@@ -103,11 +182,10 @@ int S_ScannerFileIO_USB::WaitPending() {
       transfer_ = Transfer::kNone;
       return -1;
     }
-    event = event_.get();
   }
-  const DWORD waited = WaitForSingleObject(event, static_cast<DWORD>(CurrentDeviceTimings().usbWaitLimitMs));
-  if (waited != WAIT_OBJECT_0) {
-    CancelAndDrain();
+  const Waited waited = WaitForTransfer(LimitMs());
+  if (waited != Waited::kDone) {
+    CancelAndDrain(waited == Waited::kAborted);
     return -1;
   }
   DWORD error = ERROR_SUCCESS;
@@ -124,14 +202,14 @@ int S_ScannerFileIO_USB::WaitPending() {
   return -1;
 }
 
-void S_ScannerFileIO_USB::CancelAndDrain() {
+void S_ScannerFileIO_USB::CancelAndDrain(bool cutOff) {
   {
     std::lock_guard<std::mutex> hold(stateMutex_);
     if (transfer_ != Transfer::kPending) {
       transfer_ = Transfer::kNone;
       return;
     }
-    CancelTransfers(file_, &overlapped_);
+    CancelOwnTransfer(file_, &overlapped_);
   }
   // Only the thread using the transport changes the record, so it stays valid while the
   // system finishes with it.
@@ -139,6 +217,11 @@ void S_ScannerFileIO_USB::CancelAndDrain() {
   GetOverlappedResult(file_, &overlapped_, &moved, TRUE);
   std::lock_guard<std::mutex> hold(stateMutex_);
   transfer_ = Transfer::kNone;
+  // A read cut off before its limit: the device still sends the rest of its answer.
+  if (cutOff && reading_ && moved < expected_) {
+    owed_ += expected_ - moved;
+    owedUntil_ = startedAt_ + LimitMs();
+  }
 }
 
 int S_ScannerFileIO_USB::PollPending() {
@@ -154,14 +237,16 @@ int S_ScannerFileIO_USB::Close() {
     file = file_;
   }
   if (file != INVALID_HANDLE_VALUE) {
-    CancelAndDrain();
+    CancelAndDrain(false);
     std::lock_guard<std::mutex> hold(stateMutex_);
     CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
   }
   std::lock_guard<std::mutex> hold(stateMutex_);
   transfer_ = Transfer::kNone;
+  owed_ = 0;
   event_.reset();
+  abortEvent_.reset();
   return 0;
 }
 
@@ -173,14 +258,15 @@ intptr_t S_ScannerFileIO_USB::GetDeviceHandle() {
 void S_ScannerFileIO_USB::Abort() {
   std::lock_guard<std::mutex> hold(stateMutex_);
   aborted_ = true;
-  // Ends the wait of the thread using the transport; it then drains the transfer as
+  // Wakes the thread waiting for the transfer; it cancels the transfer and drains it as
   // after a time-out.
-  if (transfer_ == Transfer::kPending) CancelTransfers(file_, &overlapped_);
+  if (abortEvent_) SetEvent(abortEvent_.get());
 }
 
 void S_ScannerFileIO_USB::ClearAbort() {
   std::lock_guard<std::mutex> hold(stateMutex_);
   aborted_ = false;
+  if (abortEvent_) ResetEvent(abortEvent_.get());
 }
 
 }  // namespace tanzelot

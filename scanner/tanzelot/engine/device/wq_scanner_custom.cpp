@@ -39,6 +39,11 @@ bool QueryAnswers(int code) {
 
 void Answer(void* buffer, int32_t value) { std::memcpy(buffer, &value, sizeof(value)); }
 
+bool QueryTalksToDevice(int code) {
+  return code == query::kDeviceState || code == query::kKeepAlive || code == query::kPaperInFeeder ||
+         code == query::kReleaseFeeder;
+}
+
 }  // namespace
 
 WqScanner_Custom::WqScanner_Custom(DeviceSite* site)
@@ -109,6 +114,7 @@ int WqScanner_Custom::OpenScanner(const ScannerDeviceEntry* entry) {
   }
   if (!ModelHasDevicePath(site_->Model().index)) return status::kDeviceNotFound;
   // Nothing of an earlier connection or page carries over.
+  networkOpen_ = false;
   io_.Close();
   ReleaseBuffers();
   blockSize_ = 0;
@@ -133,11 +139,13 @@ int WqScanner_Custom::OpenScanner(const ScannerDeviceEntry* entry) {
       io_.Close();
     }
   }
+  networkOpen_ = result == status::kOk && deviceType_ == device_type::kNetwork;
   return result;
 }
 
 int WqScanner_Custom::CloseScanner() {
   std::lock_guard<std::recursive_mutex> hold(accessLock_);
+  networkOpen_ = false;
   if (sessionOpen_) {
     EndPage(status::kCancelled);
     EndSession();
@@ -164,8 +172,9 @@ int WqScanner_Custom::EndSession() {
   return status::kOk;
 }
 
+// Worked out from the record alone: the dialog's set-up and teardown ask for them
+// while a keep-alive query may be waiting on a slow device under the scanner's lock.
 int WqScanner_Custom::GetDefaultParameters(ScanParameters* params, int mode) {
-  std::lock_guard<std::recursive_mutex> hold(accessLock_);
   return DeviceDefaultParameters(params, mode);
 }
 
@@ -175,6 +184,14 @@ int WqScanner_Custom::Query(int code, int, void* buffer, int size) {
   std::lock_guard<std::recursive_mutex> hold(accessLock_);
   if (QueryAnswers(code) && (buffer == nullptr || size < static_cast<int>(sizeof(int32_t)))) {
     return status::kBadArgument;
+  }
+  if (QueryTalksToDevice(code)) {
+    const int link = RestoreLostLink();
+    if (link != status::kOk) {
+      if (code == query::kDeviceState) Answer(buffer, device_state::kNotReady);
+      if (code == query::kPaperInFeeder) Answer(buffer, 0);
+      return link;
+    }
   }
   switch (code) {
     case query::kDeviceState: {

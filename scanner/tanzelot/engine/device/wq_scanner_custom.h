@@ -1,8 +1,12 @@
 #pragma once
 // The device back end: drives the scanner with 64-byte command blocks and separately
 // read replies over the transport facade, for the device on USB (240), on the network
-// (241) and older sibling devices on USB (242). Every operation runs under the
-// scanner's own recursive lock, so no two threads interleave commands and replies.
+// (241) and older sibling devices on USB (242). Every operation that talks to the
+// device runs under the scanner's own recursive lock, so no two threads interleave
+// commands and replies; the default parameters are worked out without the device and
+// so without waiting for that lock. A network connection the transport has ended (a
+// timed-out read, a cut-off query, a broken write) is opened again, with the device's
+// greeting and acceptance, before the next query or page.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -77,6 +81,9 @@ class WqScanner_Custom : public WqScanner_BaseScanner {
   // The network connection (custom_scanner_open.cpp).
   int OpenNetwork(bool* connected);
   int Handshake();
+  // Opens the network connection of an open scanner again when the transport has ended
+  // it; 0 when the link is usable (or needs no opening).
+  int RestoreLostLink();
 
   // Pages (custom_scanner_page.cpp).
   int StartDeviceScan();
@@ -108,6 +115,7 @@ class WqScanner_Custom : public WqScanner_BaseScanner {
   uint32_t nextCheck_ = 0;
   int32_t pageLines_ = 0;
   int inFlight_ = -1;       // the buffer whose read is on its way; at most one
+  bool networkOpen_ = false;  // from a successful OpenScanner of type 241 to CloseScanner
   std::recursive_mutex accessLock_;
 };
 

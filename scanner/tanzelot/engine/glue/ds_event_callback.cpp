@@ -34,11 +34,9 @@ constexpr int CAP_FEEDERLOADED = 0x1003;
 constexpr int CAP_DEVICEONLINE = 0x100F;
 constexpr int kDeviceNotReady = 4;
 
-// One answer of the scanner under the access lock; false when it cannot be asked.
-bool AskScanner(int code, int* answer) {
-  WqScanner_BaseScanner* scanner = SessionScanner();
-  if (scanner == nullptr) return false;
-  HostScannerHold hold;
+// One answer of the scanner under the access lock; false when it cannot be asked. The
+// caller holds the scanner.
+bool AskScanner(WqScanner_BaseScanner* scanner, int code, int* answer) {
   *answer = 0;
   return scanner->Query(code, 0, answer, sizeof(*answer)) == status::kOk;
 }
@@ -122,17 +120,26 @@ int OnCapabilityAccess(CallbackRecord* record) {
   const int capability = in[0];
   const int msg = in[1];
   switch (capability) {
-    case CAP_FEEDERLOADED: {
-      WqScanner_BaseScanner* scanner = SessionScanner();
-      const FeederAnswer feeder = scanner ? AskFeeder(scanner) : FeederAnswer{};
-      SetBool(*engine, capability, feeder.status == status::kOk && feeder.usable && feeder.paper);
-      return status::kOk;
-    }
+    case CAP_FEEDERLOADED:
     case CAP_DEVICEONLINE: {
-      int state = 0;
-      // A device that cannot be asked is not online.
-      const bool answered = AskScanner(query::kDeviceState, &state);
-      SetBool(*engine, capability, answered && state != kDeviceNotReady);
+      WqScanner_BaseScanner* scanner = SessionScanner();
+      if (scanner == nullptr) {
+        SetBool(*engine, capability, false);
+        return status::kOk;
+      }
+      // While a preview's page has the scanner the host's thread does not wait for it: it
+      // runs the dialogs. The capability then keeps the last answer it had.
+      BoundedHostScannerHold hold;
+      if (!hold.held()) return status::kOk;
+      if (capability == CAP_FEEDERLOADED) {
+        const FeederAnswer feeder = AskFeeder(scanner);
+        SetBool(*engine, capability, feeder.status == status::kOk && feeder.usable && feeder.paper);
+      } else {
+        int state = 0;
+        // A device that cannot be asked is not online.
+        const bool answered = AskScanner(scanner, query::kDeviceState, &state);
+        SetBool(*engine, capability, answered && state != kDeviceNotReady);
+      }
       return status::kOk;
     }
     case CCAP_FROM_PUSHSCAN: {

@@ -25,12 +25,6 @@ std::atomic<HostMessagePump> g_pump{nullptr};
 // The thread's news wakes a wait at once; the progress dialog and the host's windows
 // still get their messages within this interval.
 constexpr auto kPumpInterval = std::chrono::milliseconds(10);
-// Before either thread sleeps for the other's next step it spins this long: a line
-// takes the thread tens of microseconds, while a sleep and a wake-up between the two
-// threads has cost several times that per line (under Wine).
-constexpr auto kSpinLimit = std::chrono::microseconds(200);
-// After a spin that did not pay off, the next one is this short.
-constexpr auto kProbeSpinLimit = std::chrono::microseconds(10);
 // The device is given this long after a keep-alive query before the next request.
 constexpr auto kKeepAlivePause = std::chrono::milliseconds(300);
 
@@ -46,10 +40,12 @@ void ScanThreadControl::Announce() {
   changed_.notify_all();
 }
 
-bool ScanThreadControl::SpinForChange(Lock& lock, bool& paidOff) {
+template <class Sleep>
+void ScanThreadControl::AwaitChange(Lock& lock, HandOverSpin& spin, Sleep sleep) {
   const uint64_t seen = changes_.load(std::memory_order_relaxed);
+  const auto start = std::chrono::steady_clock::now();
   lock.unlock();
-  const auto until = std::chrono::steady_clock::now() + (paidOff ? kSpinLimit : kProbeSpinLimit);
+  const auto until = start + spin.Limit();
   bool changed = false;
   for (int i = 1; !changed; ++i) {
     changed = changes_.load(std::memory_order_acquire) != seen;
@@ -59,10 +55,15 @@ bool ScanThreadControl::SpinForChange(Lock& lock, bool& paidOff) {
     }
   }
   lock.lock();
-  paidOff = changed;
+  if (changed) {
+    spin.Seen();
+    return;
+  }
+  spin.Missed();
   // Every change is announced under the lock: with none since `seen`, a wait that
   // starts now cannot miss the next one.
-  return changed || changes_.load(std::memory_order_relaxed) != seen;
+  if (changes_.load(std::memory_order_relaxed) == seen) sleep();
+  if (changes_.load(std::memory_order_relaxed) != seen) spin.CameAfter(std::chrono::steady_clock::now() - start);
 }
 
 template <class Done>
@@ -70,12 +71,12 @@ void ScanThreadControl::WaitPumping(Lock& lock, Done done, bool pump) {
   HostMessagePump messages = pump ? g_pump.load() : nullptr;
   while (!done()) {
     if (messages == nullptr) {
-      if (!SpinForChange(lock, hostSpinPaidOff_)) changed_.wait(lock);
+      AwaitChange(lock, hostSpin_, [&] { changed_.wait(lock); });
       continue;
     }
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPump_) {
-      if (!SpinForChange(lock, hostSpinPaidOff_)) changed_.wait_until(lock, nextPump_);
+      AwaitChange(lock, hostSpin_, [&] { changed_.wait_until(lock, nextPump_); });
       continue;
     }
     void* const owner = owner_;
@@ -407,9 +408,7 @@ void ScanThreadControl::ServePage(Lock& lock, std::vector<uint8_t>& line) {
       return !PageWanted(generation) ||
              (lineBuffer_ != nullptr && lineGeneration_ == generation && readySerial_ != lineSerial_);
     };
-    while (!lineWanted()) {
-      if (!SpinForChange(lock, threadSpinPaidOff_)) changed_.wait(lock);
-    }
+    while (!lineWanted()) AwaitChange(lock, threadSpin_, [&] { changed_.wait(lock); });
     if (!PageWanted(generation)) break;
     std::memcpy(lineBuffer_, line.data(), std::min(lineBytes_, bytes));
     readySerial_ = lineSerial_;

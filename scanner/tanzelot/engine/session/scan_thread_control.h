@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "scanner/tanzelot/engine/params/scan_parameters.h"
+#include "scanner/tanzelot/engine/session/hand_over_spin.h"
 
 namespace tanzelot {
 
@@ -99,19 +100,19 @@ class ScanThreadControl {
   }
   // Announces a change of the fields below (under the lock).
   void Announce();
-  // Leaves the lock for a short spin until the next announcement; true when one came.
-  // `paidOff` remembers for the caller's side whether its last spin saw the change: a
-  // side whose waits outlast the spin (a slow device) spins only briefly, so it does
-  // not burn a processor while it waits.
-  bool SpinForChange(Lock& lock, bool& paidOff);
+  // Waits under `lock` for the next announcement: leaves the lock for a spin as long as
+  // `spin` says, then, when the spin did not see it, calls `sleep` (a wait on changed_,
+  // which may also end without one). Tells `spin` when the announcement came.
+  template <class Sleep>
+  void AwaitChange(Lock& lock, HandOverSpin& spin, Sleep sleep);
   void CountPageDown();
   void WithdrawLineWanted();
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;  // every change of the fields below is announced
   std::atomic<uint64_t> changes_{0}; // counts the announcements, for the short spins
-  bool hostSpinPaidOff_ = true;      // host's thread only
-  bool threadSpinPaidOff_ = true;    // scan thread only
+  HandOverSpin hostSpin_;            // host's thread only
+  HandOverSpin threadSpin_;          // scan thread only
   std::thread thread_;               // touched by the host's thread only
   void* owner_ = nullptr;            // not owned
   // When the host's waits next look at its message queue (host's thread only).

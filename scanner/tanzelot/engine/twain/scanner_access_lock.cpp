@@ -4,16 +4,35 @@
 
 namespace tanzelot {
 
-void ScannerAccess::Acquire(ScannerHolder who) {
-  std::unique_lock<std::mutex> lock(mutex_);
+bool ScannerAccess::WaitForTurn(std::unique_lock<std::mutex>& lock, ScannerHolder who,
+                                const std::chrono::steady_clock::time_point* giveUp) {
   const auto mine = [&] { return holder_ == ScannerHolder::kNone || holder_ == who; };
   if (!mine() && cutOff_ != nullptr && !cutOffDone_) {
-    const auto deadline = std::chrono::steady_clock::now() + kCutOffAfter;
+    auto deadline = std::chrono::steady_clock::now() + kCutOffAfter;
+    if (giveUp != nullptr && *giveUp < deadline) deadline = *giveUp;
     if (!released_.wait_until(lock, deadline, mine)) CutOffLocked();
   }
-  released_.wait(lock, mine);
+  if (giveUp == nullptr) {
+    released_.wait(lock, mine);
+    return true;
+  }
+  return released_.wait_until(lock, *giveUp, mine);
+}
+
+void ScannerAccess::Acquire(ScannerHolder who) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  WaitForTurn(lock, who, nullptr);
   holder_ = who;
   ++depth_;
+}
+
+bool ScannerAccess::AcquireWithin(ScannerHolder who, std::chrono::milliseconds bound) {
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!WaitForTurn(lock, who, &giveUp)) return false;
+  holder_ = who;
+  ++depth_;
+  return true;
 }
 
 bool ScannerAccess::TryAcquire(ScannerHolder who, WqScanner_BaseScanner* cutOff) {

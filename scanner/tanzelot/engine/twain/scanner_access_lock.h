@@ -26,6 +26,10 @@ class ScannerAccess {
   // How long the host's side waits for another holder that can be cut off (the
   // keep-alive's status query) before it cuts its device I/O off.
   static constexpr std::chrono::milliseconds kCutOffAfter{250};
+  // How long a host's question that has an answer without the device (the last one
+  // known) waits for a holder that cannot be cut off (a preview's page) before it gives
+  // up: the host's thread runs the dialogs, which must not stop meanwhile.
+  static constexpr std::chrono::milliseconds kGiveUpAfter{500};
 
   ScannerAccess() = default;
   ScannerAccess(const ScannerAccess&) = delete;
@@ -35,6 +39,9 @@ class ScannerAccess {
   // waits for its release. A holder that registered a scanner to cut off is given
   // kCutOffAfter, then its I/O is aborted and its release awaited.
   void Acquire(ScannerHolder who);
+  // The same, but gives up (false, nothing taken) when the scanner is not `who`'s within
+  // `bound`. A holder that can be cut off is cut off after kCutOffAfter as in Acquire.
+  bool AcquireWithin(ScannerHolder who, std::chrono::milliseconds bound);
   // Never waits. `cutOff` is the scanner whose I/O Interrupt and a waiting Acquire may
   // abort while `who` holds the access (may be null).
   bool TryAcquire(ScannerHolder who, WqScanner_BaseScanner* cutOff = nullptr);
@@ -48,6 +55,10 @@ class ScannerAccess {
 
  private:
   void CutOffLocked();
+  // Waits under `lock` until the scanner is free or `who`'s, cutting a holder that can be
+  // cut off off after kCutOffAfter; with `giveUp`, at most until then. True when it is.
+  bool WaitForTurn(std::unique_lock<std::mutex>& lock, ScannerHolder who,
+                   const std::chrono::steady_clock::time_point* giveUp);
 
   mutable std::mutex mutex_;
   std::condition_variable released_;
@@ -68,6 +79,24 @@ class HostScannerHold {
   ~HostScannerHold() { TheScannerAccess().Release(ScannerHolder::kHost); }
   HostScannerHold(const HostScannerHold&) = delete;
   HostScannerHold& operator=(const HostScannerHold&) = delete;
+};
+
+// The host's side holds the scanner for the lifetime of this object when it got it
+// within ScannerAccess::kGiveUpAfter (held()); for questions that can be answered
+// without the device.
+class BoundedHostScannerHold {
+ public:
+  BoundedHostScannerHold()
+      : held_(TheScannerAccess().AcquireWithin(ScannerHolder::kHost, ScannerAccess::kGiveUpAfter)) {}
+  ~BoundedHostScannerHold() {
+    if (held_) TheScannerAccess().Release(ScannerHolder::kHost);
+  }
+  BoundedHostScannerHold(const BoundedHostScannerHold&) = delete;
+  BoundedHostScannerHold& operator=(const BoundedHostScannerHold&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool held_;
 };
 
 }  // namespace tanzelot
