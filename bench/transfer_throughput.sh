@@ -21,8 +21,9 @@ host=$build/bin/tanzhost.exe
 probe=$build/bin/transfer_probe
 sim=$build/bin/devicesim
 run=$top/testbed/wine/wine-run.sh
-# Addresses no test uses (the benchmark's session runs beside the tree's test sessions).
-address=127.0.65.1 tcp_address=127.0.65.2
+# Addresses no test uses (the benchmark's session runs beside the tree's test sessions), in
+# the tree's own range of the loopback network (as in testbed/wine/host-test-env.sh).
+address=127.${TANZ_LOOPBACK_OCTET:-0}.70.1 tcp_address=127.${TANZ_LOOPBACK_OCTET:-0}.70.2
 for program in "$host" "$probe" "$sim" "$build/bin/uidriver.exe" "$build/bin/T7310TDS.ds"; do
   [ -e "$program" ] || { echo "transfer_throughput: $program is missing (build it first)" >&2; exit 2; }
 done

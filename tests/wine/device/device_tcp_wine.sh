@@ -12,6 +12,8 @@ if [ -n "${TANZ_WINE_SESSION:-}" ] && [ -f "$TANZ_WINE_SESSION/skip" ]; then
 fi
 work=$(mktemp -d)
 pids=()
+# The tree's own range of the loopback network (as in testbed/wine/host-test-env.sh).
+loopback() { echo "127.${TANZ_LOOPBACK_OCTET:-0}.$1"; }
 
 stop_devices() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
@@ -35,13 +37,13 @@ start_device() {
   exit 1
 }
 
-start_device 127.0.41.1
-start_device 127.0.41.2 --fault 'greeting@1+=split:1'
-start_device 127.0.41.3 --fault 'greeting@1+=silence'
-start_device 127.0.41.4 --fault 'greeting@1+=busy'
-start_device 127.0.41.5 --fault 'hello@1+=garbage'
-start_device 127.0.41.6 --fault 'readblock@2+=disconnect:1000'
-start_device 127.0.41.7
+start_device $(loopback 41.1)
+start_device $(loopback 41.2) --fault 'greeting@1+=split:1'
+start_device $(loopback 41.3) --fault 'greeting@1+=silence'
+start_device $(loopback 41.4) --fault 'greeting@1+=busy'
+start_device $(loopback 41.5) --fault 'hello@1+=garbage'
+start_device $(loopback 41.6) --fault 'readblock@2+=disconnect:1000'
+start_device $(loopback 41.7)
 
 "$run" "$program"
 result=$?

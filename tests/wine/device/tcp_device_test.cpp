@@ -1,17 +1,19 @@
 // The network path under Wine: the TCP transport and the back end against simulated
 // devices on loopback addresses, started by device_tcp_wine.sh with these behaviours:
-//   127.0.41.1  a plain device           127.0.41.5  acceptance garbled
-//   127.0.41.2  greeting in two parts    127.0.41.6  link dropped in the second block
-//   127.0.41.3  greeting never sent      127.0.41.7  a plain device (held by another host)
-//   127.0.41.4  greeting "busy"          127.0.41.8  nothing listening
-// The test itself listens on 127.0.41.9 and 127.0.41.12, starts a simulated SNMP agent on
-// 127.0.41.10 and a device that never answers a connection on 127.0.41.11.
+//   127.T.41.1  a plain device           127.T.41.5  acceptance garbled
+//   127.T.41.2  greeting in two parts    127.T.41.6  link dropped in the second block
+//   127.T.41.3  greeting never sent      127.T.41.7  a plain device (held by another host)
+//   127.T.41.4  greeting "busy"          127.T.41.8  nothing listening
+// The test itself listens on 127.T.41.9 and 127.T.41.12, starts a simulated SNMP agent on
+// 127.T.41.10 and a device that never answers a connection on 127.T.41.11 (T: the tree's
+// loopback octet).
 #include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "scanner/tanzelot/engine/device/wq_scanner_custom.h"
 #include "scanner/tanzelot/engine/snmp/snmp_discovery_seams.h"
 #include "testbed/snmp/responder_process_win.h"
+#include "testbed/winetest/tree_loopback.h"
 #include "tests/wine/device/device_wine_support.h"
 #include "tests/wine/device/unanswering_device.h"
 
@@ -29,17 +32,23 @@ namespace {
 using tanzelot::S_ScannerFileIO_TCP;
 using tanzelot::ScanParameters;
 
-constexpr const char* kPlain = "127.0.41.1";
-constexpr const char* kSplitGreeting = "127.0.41.2";
-constexpr const char* kSilent = "127.0.41.3";
-constexpr const char* kBusy = "127.0.41.4";
-constexpr const char* kBadAcceptance = "127.0.41.5";
-constexpr const char* kDropsInAPage = "127.0.41.6";
-constexpr const char* kHeldByOther = "127.0.41.7";
-constexpr const char* kNobody = "127.0.41.8";
-constexpr const char* kOwnListener = "127.0.41.9";
-constexpr const char* kUnanswering = "127.0.41.11";
-constexpr const char* kOwnReader = "127.0.41.12";
+// This tree's address 127.<octet>.41.<host> (see the list above), kept for the whole run.
+const char* Address41(int host) {
+  static std::string addresses[16];
+  if (addresses[host].empty()) addresses[host] = testbed::TreeLoopback(41, host);
+  return addresses[host].c_str();
+}
+const char* const kPlain = Address41(1);
+const char* const kSplitGreeting = Address41(2);
+const char* const kSilent = Address41(3);
+const char* const kBusy = Address41(4);
+const char* const kBadAcceptance = Address41(5);
+const char* const kDropsInAPage = Address41(6);
+const char* const kHeldByOther = Address41(7);
+const char* const kNobody = Address41(8);
+const char* const kOwnListener = Address41(9);
+const char* const kUnanswering = Address41(11);
+const char* const kOwnReader = Address41(12);
 
 // How long past the device limit a failed connection attempt may still take.
 constexpr DWORD kConnectSlackMs = 4000;
@@ -348,11 +357,16 @@ TEST_F(Network, AddressTextsThatAreNotAnAddress) {
       ++accepted;
     }
   };
-  for (const char* text : {"127.0.41.9 ", " 127.0.41.9", "127.0.41.9:4567", "0x7f.0.41.9", "127.0.10505", "127.41.9",
-                           "2130716937", ""}) {
+  // Spellings of the listener's address that a resolver would take for it, and others.
+  const std::string octet = std::to_string(testbed::TreeLoopbackOctet());
+  const std::string own = kOwnListener;
+  for (const std::string& text :
+       {own + " ", " " + own, own + ":4567", "0x7f." + octet + ".41.9", "127." + octet + ".10505", "127.41.9",
+        std::to_string((127u << 24) + (static_cast<unsigned>(std::stoi(octet)) << 16) + (41u << 8) + 9u),
+        std::string()}) {
     SCOPED_TRACE(text);
     S_ScannerFileIO_TCP tcp;
-    EXPECT_EQ(tcp.Open(text, 2), 61);
+    EXPECT_EQ(tcp.Open(text.c_str(), 2), 61);
   }
   EXPECT_EQ(connections(), 0);
   S_ScannerFileIO_TCP tcp;
@@ -534,9 +548,10 @@ TEST_F(NetworkScanner, FoundAgainByMacAddress) {
   ASSERT_TRUE(key.ok());
   // The agent answers from the address where the device listens.
   snmp_testbed::ResponderOptions agent;
-  agent.listenAddress = {127, 0, 41, 10};
+  const uint8_t octet = static_cast<uint8_t>(testbed::TreeLoopbackOctet());
+  agent.listenAddress = {127, octet, 41, 10};
   agent.port = 41161;
-  agent.replyAddress = {127, 0, 41, 1};
+  agent.replyAddress = {127, octet, 41, 1};
   agent.script.device.sysDescr = "NORVEL TASCOMI tessaline 7310MF";
   agent.script.device.sysObjectId = "1.3.6.1.4.1.54321.2.7310";
   agent.script.device.physAddress = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F};
@@ -545,7 +560,7 @@ TEST_F(NetworkScanner, FoundAgainByMacAddress) {
   ASSERT_EQ(responder.Start(agent), "");
   tanzelot::SetSnmpDiscoveryDestination({agent.listenAddress, agent.port});
 
-  key.Set("IPAddress", "127.0.41.1junk");
+  key.Set("IPAddress", (std::string(kPlain) + "junk").c_str());
   key.Set("MACAddr", "00:1b:2c:3d:4e:5f");
   EXPECT_EQ(Open(), 0);
   EXPECT_EQ(key.Get("IPAddress"), kPlain);

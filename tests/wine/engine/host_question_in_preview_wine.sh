@@ -14,7 +14,7 @@ trap clean_up_device_test EXIT
 
 store_network_connection
 # Every data block in two parts 60 ms apart: a preview page takes several seconds.
-start_network_device preview 127.0.65.9 --fault 'readblock+=split:2' --split-pause 60
+start_network_device preview $(loopback 65.9) --fault 'readblock+=split:2' --split-pause 60
 rounds=3
 round=(nested:deviceonline,escape ui:click:1000 ui-wait:30000)
 out=$(host_session open ui:dialog:1003 enable-ui ui-wait:20000 repeat:$rounds "${round[@]}" end \

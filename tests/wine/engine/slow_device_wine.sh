@@ -37,7 +37,7 @@ below() {
 
 # 1. Each wait-line step returns as the device receives the keep-alive's next status
 #    query, whose answer then comes 400 ms later.
-device late 127.0.65.1 'status@3+=late:400'
+device late $(loopback 65.1) 'status@3+=late:400'
 trace="$win_work\\late.trace"
 out=$(host_session open set:0x0101:4:2 set:0x1118:7:150 set:0x1119:7:150 layout:0:0:1:1 enable wait-xferready \
   "wait-line:status#:$trace" "time:memory:$win_work\\page.bmp" endxfer \
@@ -61,7 +61,7 @@ for answer in late:5000 silence; do
   for enable in enable enable-ui; do
     for timed in "$enable" disable; do
       name=keep-${answer%%:*}-$enable-$timed
-      device "$name" 127.0.65.2 "status@3+=$answer"
+      device "$name" $(loopback 65.2) "status@3+=$answer"
       waiting="idle-line:status#:$win_work\\$name.trace"
       if [ "$timed" = disable ]; then
         out=$(host_session open "$enable" "$waiting" time:disable close)

@@ -9,7 +9,7 @@
 set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
-address=127.0.62.1 address_silent=127.0.62.2
+address=$(loopback 62.1) address_silent=$(loopback 62.2)
 
 make_work
 sim_pid= silent_pid=

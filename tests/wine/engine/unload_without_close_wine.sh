@@ -12,7 +12,7 @@
 set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
-address=127.0.64.1
+address=$(loopback 64.1)
 probe=$TANZ_BUILD_DIR/bin/fake-dsm/unload_probe.exe
 source_path=$TANZ_SHIM_SOURCE
 
@@ -40,7 +40,7 @@ grep -q listening "$work/sim.out" || { echo "device did not start"; cat "$work/s
 # The child case has a device of its own without the idle limit: only the end of the
 # host's connection frees it, while a connection the child inherited would keep it
 # taken for the child's 120 s, past the reopen's 60 s.
-child_address=127.0.64.3 child_pid=
+child_address=$(loopback 64.3) child_pid=
 "$sim" --address "$child_address" --type 241 --ignore-stdin --time-limit 900 --trace "$work/child.trace" \
   >"$work/child-sim.out" 2>"$work/child-sim.err" &
 child_pid=$!

@@ -7,7 +7,7 @@
 set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
-address=127.0.63.11
+address=$(loopback 63.11)
 shots=$TANZ_BUILD_DIR/screenshots
 export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
 

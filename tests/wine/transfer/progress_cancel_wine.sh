@@ -9,7 +9,7 @@
 set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
-address=127.0.63.5
+address=$(loopback 63.5)
 bin=$TANZ_BUILD_DIR/bin
 shots=$TANZ_BUILD_DIR/screenshots
 export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"

@@ -9,7 +9,7 @@ set -u
 sim=$1 check=$2
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 # One loopback address per simulator (the device port is fixed).
-address_main=127.0.63.1 address_feeder=127.0.63.2 address_count=127.0.63.3 address_faults=127.0.63.4
+address_main=$(loopback 63.1) address_feeder=$(loopback 63.2) address_count=$(loopback 63.3) address_faults=$(loopback 63.4)
 
 make_work
 sim_pid=

@@ -17,7 +17,7 @@ sim_pid=
 trap clean_up_device_test EXIT
 
 store_network_connection
-start_network_device back 127.0.63.41
+start_network_device back $(loopback 63.41)
 rm -f "$shots/tanzhost/back_after_native.png" "$shots/tanzhost/back_after_memory.png"
 
 for kind in native memory; do

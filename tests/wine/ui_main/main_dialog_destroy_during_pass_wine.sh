@@ -19,7 +19,7 @@ trap clean_up_device_test EXIT
 
 rounds=100
 store_network_connection
-start_network_device pass 127.0.63.62
+start_network_device pass $(loopback 63.62)
 # A preview first, kept when its dialog closes. Then each round: the dialog comes back
 # with that preview, a change of scan type starts a pass over it, and the host disables
 # at once; the closing dialog keeps the preview for the next round. Grey and colour take

@@ -22,7 +22,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
 store_network_connection
-start_network_device ratio 127.0.63.41
+start_network_device ratio $(loopback 63.41)
 # A4 at 300 dpi in colour, then the read-outs and the window's size.
 steps=(open ui:dialog:1003 ui:select:2008=24 ui:select:2009=300 ui:select:2013=1 ui:text:2011 ui:text:2060 ui:size
   ui:key:27 enable-ui wait-closereq:60000 disable close)

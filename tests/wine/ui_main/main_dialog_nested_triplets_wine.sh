@@ -18,7 +18,7 @@ rounds=50
 store_network_connection
 # Every data block in two parts 20 ms apart: the preview's modal loop is still running
 # when the host's timer ticks.
-start_network_device nested 127.0.63.61 --fault 'readblock+=split:2' --split-pause 20
+start_network_device nested $(loopback 63.61) --fault 'readblock+=split:2' --split-pause 20
 # Each round: the host arms its window, Preview runs its modal loop, the window sends the
 # two triplets from there and the user then ends the preview with Escape (a whole
 # preview at every round would make the test long).

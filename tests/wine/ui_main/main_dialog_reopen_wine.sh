@@ -33,7 +33,7 @@ drag=ui:drag:130,130,250,300
 # Second: preview and crop are back, and Zoom scans the same window; closed zoomed.
 # Third: the crop is back but no preview, since the zoomed one was not kept and the first
 # one was used up: Zoom scans nothing.
-start_network_device reopen 127.0.63.32
+start_network_device reopen $(loopback 63.32)
 out=$(host_session open \
   ui:dialog:1003 "$custom" ui:click:1000 "$drag" ui:text:2149 ui:text:2150 ui:click:1001 ui:click:1001 ui:key:27 \
   enable-ui wait-closereq:120000 disable \
@@ -67,7 +67,7 @@ state_files() {
 # restores them (its picture shows the preview and crop back), then the host ends
 # without a disable or a close, so no dialog writes its state again: restoring must have
 # removed both files. The third host's dialog has nothing to restore: Zoom scans nothing.
-start_network_device crash 127.0.63.33
+start_network_device crash $(loopback 63.33)
 kept=$(host_session open ui:dialog:1003 "$custom" ui:click:1000 "$drag" ui:key:27 enable-ui wait-closereq:120000 \
   disable close)
 written=$(state_files | grep -c .)

@@ -34,17 +34,17 @@ scan_again() {
   fi
 }
 
-start_network_device reset 127.0.63.42
+start_network_device reset $(loopback 63.42)
 scan_again reset reset
 stop_device
 
-start_network_device nopage 127.0.63.43
+start_network_device nopage $(loopback 63.43)
 scan_again nopage endxfer
 stop_device
 
 # The first page is refused (the device's information block after the start says the
 # cover is open): the transfer fails after the dialog was hidden for the page.
-start_network_device refused 127.0.63.44 --fault infoblock@1=cover
+start_network_device refused $(loopback 63.44) --fault infoblock@1=cover
 rm -f "$work/boxes.log"
 scan_again refused "native:$win_work\\refused-first.bmp" endxfer ui:shown
 expect "refused: the first page failed, and the dialog came back by itself" "$out" \

@@ -22,7 +22,7 @@ store_network_connection
 reg_add "$model_key\\TWAIN" ColorMode REG_DWORD 24
 reg_add "$model_key\\TWAIN" Resolution REG_DWORD 150
 reg_add "$model_key\\TWAIN" Scale REG_DWORD 250
-start_network_device flatbed 127.0.63.21
+start_network_device flatbed $(loopback 63.21)
 rm -rf "$shots/tanzhost"
 
 # 1. 1200 dpi brings a scale of 250 back to 100 in the store and the edit; back at 150
@@ -51,7 +51,7 @@ expect "escape: a close request" "$out" '^ui ok key:27$' '^wait-closereq:60000 .
 stop_device
 
 # 3. Paper in the feeder: Preview warns and closes nothing.
-start_network_device feeder 127.0.63.22 --sheets 3
+start_network_device feeder $(loopback 63.22) --sheets 3
 rm -f "$work/boxes.log"
 out=$(host_session open ui:dialog:1003 ui:click:1000 enable-ui ui-wait:60000 wait-closereq:3000 disable close)
 expect "feeder paper: preview refused" "$out" '^ui ok click:1000$' '^disable .* rc=0( |$)'
@@ -66,7 +66,7 @@ grep -q "paper is in the feeder" "$work/boxes.log" 2>/dev/null && pass "feeder p
 stop_device
 
 # 4. A device fault during the preview: its message, then the host is asked to close.
-start_network_device fault 127.0.63.23 --fault 'readblock@1+=disconnect:1000'
+start_network_device fault $(loopback 63.23) --fault 'readblock@1+=disconnect:1000'
 rm -f "$work/boxes.log"
 out=$(host_session open ui:dialog:1003 ui:click:1000 enable-ui wait-closereq:120000 disable close)
 expect "device fault: a close request after the message" "$out" '^ui ok click:1000$' \
@@ -76,7 +76,7 @@ stop_device
 
 # 5. A host that set its C library to German conventions before opening the source: the
 #    read-outs keep their points (A4 at 300 dpi in colour) and Scale its number.
-start_network_device locale 127.0.63.24
+start_network_device locale $(loopback 63.24)
 for locale in German_Germany.1252 ""; do
   out=$(LANG=de_DE.UTF-8 host_session "setlocale:$locale" open ui:dialog:1003 ui:select:2008=24 \
     ui:select:2009=300 ui:select:2013=1 'ui:expect:2011=24.88 MB' 'ui:expect:2060=100' ui:key:27 enable-ui \
@@ -88,7 +88,7 @@ stop_device
 
 # 6. Zoom scans the crop of a preview after a drag; Zoom again shows the whole preview
 #    again without scanning.
-start_network_device zoom 127.0.63.25
+start_network_device zoom $(loopback 63.25)
 out=$(host_session open ui:dialog:1003 ui:click:1000 ui:text:2150 ui:drag:60,60,200,250 ui:click:1001 \
   ui:text:2150 ui:click:1001 ui:text:2150 ui:key:27 enable-ui wait-closereq:120000 disable close)
 expect "zoom: both clicks ran" "$out" '^ui ok drag:60,60,200,250$' '^ui ok click:1001$' '^close .* rc=0( |$)'
@@ -117,7 +117,7 @@ stop_device
 
 # 7. Reopening in the same session brings the preview back: Zoom then has a preview to
 #    zoom into and scans (a dialog without a preview scans nothing for Zoom).
-start_network_device reopen 127.0.63.26
+start_network_device reopen $(loopback 63.26)
 out=$(host_session open ui:dialog:1003 ui:click:1000 ui:key:27 enable-ui wait-closereq:120000 disable \
   ui:dialog:1003 ui:shot:reopened ui:click:1001 ui:key:27 enable-ui wait-closereq:120000 disable close)
 expect "reopen: both dialogs worked" "$out" '^ui ok shot:reopened$' '^ui ok click:1001$' '^close .* rc=0( |$)'
@@ -125,7 +125,7 @@ starts=$(grep -c '^start#' "$work/reopen.trace")
 [ "$starts" = 2 ] && pass "reopen: the preview came back, Zoom scanned its crop" ||
   fail "reopen: scans" "  $(grep -E '^(window|start)#' "$work/reopen.trace")"
 stop_device
-start_network_device nopreview 127.0.63.27
+start_network_device nopreview $(loopback 63.27)
 out=$(host_session open ui:dialog:1003 ui:click:1001 ui:key:27 enable-ui wait-closereq:120000 disable close)
 expect "no preview: the dialog worked" "$out" '^ui ok click:1001$' '^close .* rc=0( |$)'
 starts=$(grep -c '^start#' "$work/nopreview.trace")

@@ -20,7 +20,7 @@ sim_pid=
 trap clean_up_device_test EXIT
 
 store_network_connection
-start_network_device parked 127.0.63.45
+start_network_device parked $(loopback 63.45)
 # A preview, kept when its dialog closes: every later dialog starts with it.
 out=$(host_session open ui:dialog:1003 ui:click:1000 ui:key:27 enable-ui wait-closereq:120000 disable close)
 expect "the preview to work on" "$out" '^ui ok click:1000$' '^close .* rc=0( |$)'

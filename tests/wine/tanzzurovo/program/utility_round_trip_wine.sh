@@ -22,7 +22,7 @@ if [ ! -f "$utility_bin/testvariant/T7310NUT.exe" ]; then
   echo "SKIPPED: the 64-bit tree beside this one has not built the set-up utility"
   exit 77
 fi
-address=127.0.63.1 moved=127.0.63.2 mac=00:80:92:63:00:01
+address=$(loopback 63.1) moved=$(loopback 63.2) mac=00:80:92:63:00:01
 caption="NORVEL TASCOMI tessaline 7310MF Network Setup"
 drive_c=$WINEPREFIX/drive_c
 utility="$source_programs_dir/NORVEL TASCOMI/tessaline 7310MF/Scanner/T7310NUT.exe"
