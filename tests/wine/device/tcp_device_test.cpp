@@ -360,8 +360,8 @@ TEST_F(Network, AddressTextsThatAreNotAnAddress) {
   // Spellings of the listener's address that a resolver would take for it, and others.
   const std::string octet = std::to_string(testbed::TreeLoopbackOctet());
   const std::string ownText = kOwnListener;
-  for (const std::string& text :
-       {ownText + " ", " " + ownText, ownText + ":4567", "0x7f." + octet + ".41.9", "127." + octet + ".10505", "127.41.9",
+  for (const std::string& text : std::vector<std::string>{
+           ownText + " ", " " + ownText, ownText + ":4567", "0x7f." + octet + ".41.9", "127." + octet + ".10505", "127.41.9",
         std::to_string((127u << 24) + (static_cast<unsigned>(std::stoi(octet)) << 16) + (41u << 8) + 9u),
         std::string()}) {
     SCOPED_TRACE(text);
