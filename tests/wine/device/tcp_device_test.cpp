@@ -358,12 +358,13 @@ TEST_F(Network, AddressTextsThatAreNotAnAddress) {
     }
   };
   // Spellings of the listener's address that a resolver would take for it, and others.
-  const std::string octet = std::to_string(testbed::TreeLoopbackOctet());
+  const unsigned octet = static_cast<unsigned>(testbed::TreeLoopbackOctet());
   const std::string ownText = kOwnListener;
-  for (const std::string& text : std::vector<std::string>{
-           ownText + " ", " " + ownText, ownText + ":4567", "0x7f." + octet + ".41.9", "127." + octet + ".10505", "127.41.9",
-        std::to_string((127u << 24) + (static_cast<unsigned>(std::stoi(octet)) << 16) + (41u << 8) + 9u),
-        std::string()}) {
+  const std::vector<std::string> notAddresses = {
+      ownText + " ", " " + ownText, ownText + ":4567", "0x7f." + std::to_string(octet) + ".41.9",
+      "127." + std::to_string(octet) + ".10505", "127.41.9",
+      std::to_string((127u << 24) + (octet << 16) + (41u << 8) + 9u), std::string()};
+  for (const std::string& text : notAddresses) {
     SCOPED_TRACE(text);
     S_ScannerFileIO_TCP tcp;
     EXPECT_EQ(tcp.Open(text.c_str(), 2), 61);
