@@ -129,7 +129,8 @@ int OnCapabilityAccess(CallbackRecord* record) {
       }
       // While a preview's page has the scanner the host's thread does not wait for it: it
       // runs the dialogs. The capability then keeps the last answer it had.
-      BoundedHostScannerHold hold;
+      ScannerHoldIfAcquired hold(ScannerHolder::kHost, TheScannerAccess().AcquireWithin(
+                                                          ScannerHolder::kHost, ScannerAccess::kGiveUpAfter));
       if (!hold.held()) return status::kOk;
       if (capability == CAP_FEEDERLOADED) {
         const FeederAnswer feeder = AskFeeder(scanner);

@@ -21,22 +21,6 @@ std::atomic<uint32_t> g_idleMs{kDefaultIdleMs};
 
 bool QuietFor(uint32_t since, uint32_t now) { return TicksSince(since, now) > static_cast<int32_t>(KeepAliveIdleMs()); }
 
-// The keep-alive's hold of the scanner, released on every way out.
-class KeepAliveHold {
- public:
-  explicit KeepAliveHold(WqScanner_BaseScanner* scanner)
-      : held_(TheScannerAccess().TryAcquire(ScannerHolder::kKeepAlive, scanner)) {}
-  ~KeepAliveHold() {
-    if (held_) TheScannerAccess().Release(ScannerHolder::kKeepAlive);
-  }
-  KeepAliveHold(const KeepAliveHold&) = delete;
-  KeepAliveHold& operator=(const KeepAliveHold&) = delete;
-  bool held() const { return held_; }
-
- private:
-  bool held_;
-};
-
 }  // namespace
 
 void SetKeepAliveIdleMs(uint32_t ms) { g_idleMs = ms; }
@@ -125,7 +109,9 @@ bool KeepAliveThread::QueryWhenQuiet(DeVuvez* engine) {
   if (!QuietFor(engine->lastTripletTick, TickCountMs())) return false;
   session = engine->session;
   if (session == nullptr || session->scanner == nullptr) return false;
-  KeepAliveHold scanner(session->scanner);
+  // Released on every way out.
+  ScannerHoldIfAcquired scanner(ScannerHolder::kKeepAlive,
+                                TheScannerAccess().TryAcquire(ScannerHolder::kKeepAlive, session->scanner));
   holdDispatcher.unlock();
   bool queried = false;
   // A stop that came before the scanner was taken is not cut off: it is seen here.

@@ -81,21 +81,21 @@ class HostScannerHold {
   HostScannerHold& operator=(const HostScannerHold&) = delete;
 };
 
-// The host's side holds the scanner for the lifetime of this object when it got it
-// within ScannerAccess::kGiveUpAfter (held()); for questions that can be answered
-// without the device.
-class BoundedHostScannerHold {
+// Holds the scanner for HOLDER from an acquisition that may have failed (held()) to the end
+// of its scope: the host's questions that can be answered without the device take it
+// within ScannerAccess::kGiveUpAfter, the keep-alive only when it is free.
+class ScannerHoldIfAcquired {
  public:
-  BoundedHostScannerHold()
-      : held_(TheScannerAccess().AcquireWithin(ScannerHolder::kHost, ScannerAccess::kGiveUpAfter)) {}
-  ~BoundedHostScannerHold() {
-    if (held_) TheScannerAccess().Release(ScannerHolder::kHost);
+  ScannerHoldIfAcquired(ScannerHolder holder, bool acquired) : holder_(holder), held_(acquired) {}
+  ~ScannerHoldIfAcquired() {
+    if (held_) TheScannerAccess().Release(holder_);
   }
-  BoundedHostScannerHold(const BoundedHostScannerHold&) = delete;
-  BoundedHostScannerHold& operator=(const BoundedHostScannerHold&) = delete;
+  ScannerHoldIfAcquired(const ScannerHoldIfAcquired&) = delete;
+  ScannerHoldIfAcquired& operator=(const ScannerHoldIfAcquired&) = delete;
   bool held() const { return held_; }
 
  private:
+  ScannerHolder holder_;
   bool held_;
 };
 
