@@ -59,6 +59,12 @@ make_work() {
   win_work="Z:${work//\//\\}"
   export TANZ_MSGBOX_LOG="$win_work\\boxes.log"
 }
+# save_pictures_in_build: the pictures the test's Windows programs take go to the build's
+# screenshot folder (shots), where the script may also look for them.
+save_pictures_in_build() {
+  shots=$TANZ_BUILD_DIR/screenshots
+  export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
+}
 # reg_add KEY NAME TYPE DATA: writes a registry value in the prefix, or ends the script.
 reg_add() {
   local out
@@ -94,6 +100,14 @@ clean_up_device_test() {
   stop_device
   /usr/lib/wine/wine64 reg delete "$model_key" /f >/dev/null 2>&1
   rm -rf "$work"
+}
+
+# begin_device_test: the work folder made, and the script's end, however it comes, cleans
+# up after its device.
+begin_device_test() {
+  make_work
+  sim_pid=
+  trap clean_up_device_test EXIT
 }
 
 # host_session_cancelling [--once] STEP...: host_session while the UI driver cancels the

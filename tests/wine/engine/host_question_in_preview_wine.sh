@@ -8,9 +8,7 @@ set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 
-make_work
-sim_pid=
-trap clean_up_device_test EXIT
+begin_device_test
 
 store_network_connection
 # Every data block in two parts 60 ms apart: a preview page takes several seconds.

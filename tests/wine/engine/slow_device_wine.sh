@@ -16,9 +16,7 @@ set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 
-make_work
-sim_pid=
-trap clean_up_device_test EXIT
+begin_device_test
 store_network_connection
 export TANZ_TEST_KEEPALIVE_MS=300 TANZ_TEST_DEVICE_LIMIT_MS=20000
 

@@ -16,11 +16,7 @@ address=$(loopback 64.1)
 probe=$TANZ_BUILD_DIR/bin/fake-dsm/unload_probe.exe
 source_path=$TANZ_SHIM_SOURCE
 
-work=$(mktemp -d)
-export TANZ_MSGBOX_LOG="Z:${work//\//\\}\\boxes.log"
-sim_pid=
-trap clean_up_device_test EXIT
-
+begin_device_test
 
 # A first open writes the model's default settings (the connection dialog is cancelled);
 # then the network connection is stored.

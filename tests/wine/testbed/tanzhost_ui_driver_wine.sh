@@ -8,12 +8,9 @@ set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 address=$(loopback 63.11)
-shots=$TANZ_BUILD_DIR/screenshots
-export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
+save_pictures_in_build
 
-make_work
-sim_pid=
-trap clean_up_device_test EXIT
+begin_device_test
 
 # Nothing stored: the next open asks.
 fresh_model() { /usr/lib/wine/wine64 reg delete "$model_key\\TWAIN" /f >/dev/null 2>&1; }

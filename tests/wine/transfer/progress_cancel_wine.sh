@@ -11,8 +11,7 @@ sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 address=$(loopback 63.5)
 bin=$TANZ_BUILD_DIR/bin
-shots=$TANZ_BUILD_DIR/screenshots
-export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
+save_pictures_in_build
 
 make_work
 sim_pid= driver_pid=

@@ -12,10 +12,8 @@ set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 
-make_work
+begin_device_test
 export TANZ_TEST_REPROCESS_LINE_US=250
-sim_pid=
-trap clean_up_device_test EXIT
 
 rounds=100
 store_network_connection

@@ -10,9 +10,7 @@ set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 
-make_work
-sim_pid=
-trap clean_up_device_test EXIT
+begin_device_test
 
 rounds=50
 store_network_connection

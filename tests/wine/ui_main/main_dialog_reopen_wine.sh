@@ -10,12 +10,9 @@
 set -u
 sim=$1
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
-shots=$TANZ_BUILD_DIR/screenshots
-export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
+save_pictures_in_build
 
-make_work
-sim_pid=
-trap clean_up_device_test EXIT
+begin_device_test
 # window N TRACE: "left top width height" of the Nth scan window the device was given.
 window() {
   awk -v n="window#$1" '$1 == n {for (i = 2; i <= NF; i++) {split($i, a, "="); v[a[1]] = a[2]}

@@ -11,9 +11,7 @@ sim=$1
 imagecheck=$2
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
 
-make_work
-sim_pid=
-trap clean_up_device_test EXIT
+begin_device_test
 
 store_network_connection
 

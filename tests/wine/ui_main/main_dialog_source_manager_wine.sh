@@ -11,12 +11,9 @@ set -u
 sim=$1
 imagecheck=$2
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
-shots=$TANZ_BUILD_DIR/screenshots
-export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
+save_pictures_in_build
 
-make_work
-sim_pid=
-trap clean_up_device_test EXIT
+begin_device_test
 
 store_network_connection
 reg_add "$model_key\\TWAIN" ColorMode REG_DWORD 24

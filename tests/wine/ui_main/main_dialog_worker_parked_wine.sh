@@ -11,13 +11,10 @@ set -u
 sim=$1
 imagecheck=$2
 . "$TANZ_SOURCE_DIR/testbed/wine/host-test-env.sh"
-shots=$TANZ_BUILD_DIR/screenshots
-export TANZ_SCREENSHOT_DIR="Z:${shots//\//\\}"
+save_pictures_in_build
 
-make_work
+begin_device_test
 export TANZ_TEST_REPROCESS_LINE_US=5000
-sim_pid=
-trap clean_up_device_test EXIT
 
 store_network_connection
 start_network_device parked $(loopback 63.45)
