@@ -68,7 +68,8 @@ save_pictures_in_build() {
 # reg_add KEY NAME TYPE DATA: writes a registry value in the prefix, or ends the script.
 reg_add() {
   local out
-  out=$(/usr/lib/wine/wine64 reg add "$1" /v "$2" /t "$3" /d "$4" /f 2>&1) || { echo "reg add $2 failed: $out"; exit 1; }
+  out=$(/usr/lib/wine/wine64 reg add "$1" /v "$2" /t "$3" /d "$4" /f 2>&1) ||
+    { echo "reg add $2 failed (exit $?): $out"; exit 1; }
 }
 # host_session STEP...: the test host runs the steps on the first model's test build.
 host_session() { timeout 300 "$run" "$host" session "$source_name" "$@" 2>&1; }
